@@ -1,0 +1,43 @@
+#include "app/KarovexApp.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "core/exit_codes.h"
+#include "core/texts.h"
+#include "mainwnd/KarovexDlg.h"
+
+CKarovexApp theApp;
+
+CKarovexApp::CKarovexApp()
+{
+    m_dwRestartManagerSupportFlags = AFX_RESTART_MANAGER_SUPPORT_RESTART;
+}
+
+BOOL CKarovexApp::InitInstance()
+{
+    INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+    ::InitCommonControlsEx(&icc);
+
+    if (!AfxOleInit())
+    {
+        AfxMessageBox(kTxtOleInitFailed);
+        std::exit(KX_EXIT_OLE);
+    }
+
+    CWinApp::InitInstance();
+    auto* pShellManager = new CShellManager;
+    CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CMFCVisualManagerWindows));
+    SetRegistryKey(kTxtRegistryKey);
+
+    {
+        CKarovexDlg dlg;
+        m_pMainWnd = &dlg;
+        dlg.DoModal();
+        delete pShellManager;
+        ControlBarCleanUp();
+        m_pMainWnd = nullptr;
+    }  // the dialog object goes here, after the clean-up
+    return FALSE;
+}

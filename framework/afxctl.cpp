@@ -1,0 +1,76 @@
+#include "framework/afxctl.h"
+
+#include "framework/afxapp.h"
+
+IMPLEMENT_DYNAMIC(CStatic, CWnd)
+IMPLEMENT_DYNAMIC(CButton, CWnd)
+IMPLEMENT_DYNAMIC(CBitmapButton, CButton)
+IMPLEMENT_DYNAMIC(CToolTipCtrl, CWnd)
+
+BEGIN_MESSAGE_MAP(CButton, CWnd)
+    ON_WM_DRAWITEM_REFLECT()
+END_MESSAGE_MAP()
+
+BOOL CBitmapButton::LoadBitmaps(UINT nIDBitmap, UINT nIDBitmapSel, UINT nIDBitmapFocus, UINT nIDBitmapDisabled)
+{
+    m_bitmap.DeleteObject();
+    m_bitmapSel.DeleteObject();
+    m_bitmapFocus.DeleteObject();
+    m_bitmapDisabled.DeleteObject();
+
+    if (!m_bitmap.LoadBitmap(nIDBitmap))
+        return FALSE;
+    BOOL bAllLoaded = TRUE;
+    const struct { CBitmap* pSlot; UINT nID; } rest[] = {
+        {&m_bitmapSel, nIDBitmapSel}, {&m_bitmapFocus, nIDBitmapFocus}, {&m_bitmapDisabled, nIDBitmapDisabled}};
+    for (const auto& r : rest)
+        if (r.nID && !r.pSlot->LoadBitmap(r.nID))
+            bAllLoaded = FALSE;
+    return bAllLoaded;
+}
+
+void CBitmapButton::DrawItem(LPDRAWITEMSTRUCT lpDIS)
+{
+    const CBitmap* pBitmap = &m_bitmap;
+    if ((lpDIS->itemState & ODS_SELECTED) && m_bitmapSel.GetSafeHandle())
+        pBitmap = &m_bitmapSel;
+    else if ((lpDIS->itemState & ODS_FOCUS) && m_bitmapFocus.GetSafeHandle())
+        pBitmap = &m_bitmapFocus;
+    else if ((lpDIS->itemState & ODS_DISABLED) && m_bitmapDisabled.GetSafeHandle())
+        pBitmap = &m_bitmapDisabled;
+
+    CDC memDC;
+    if (!memDC.CreateCompatibleDC(lpDIS->hDC))
+        return;
+    CSelectGuard select(memDC, pBitmap->GetSafeHandle());
+    if (!select.Selected())
+        return;
+    const RECT& rc = lpDIS->rcItem;
+    ::BitBlt(lpDIS->hDC, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, memDC, 0, 0, SRCCOPY);
+}
+
+CToolTipCtrl::~CToolTipCtrl()
+{
+    // Usually gone already with its owner, the dialog.
+    if (::IsWindow(m_hWnd))
+        ::DestroyWindow(m_hWnd);
+}
+
+BOOL CToolTipCtrl::Create(CWnd* pParentWnd, DWORD dwStyle)
+{
+    m_hWnd = ::CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | dwStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, pParentWnd ? pParentWnd->m_hWnd : nullptr, nullptr,
+                               AfxGetInstanceHandle(), nullptr);
+    return m_hWnd != nullptr;
+}
+
+BOOL CToolTipCtrl::AddTool(HWND hWndTool, LPCSTR lpszText)
+{
+    TOOLINFOA ti{};
+    ti.cbSize = TTTOOLINFOA_V2_SIZE;  // understood by every comctl32, themed or classic
+    ti.uFlags = TTF_IDISHWND;
+    ti.hwnd = ::GetParent(hWndTool);
+    ti.uId = reinterpret_cast<UINT_PTR>(hWndTool);
+    ti.lpszText = const_cast<LPSTR>(lpszText);
+    return static_cast<BOOL>(SendMessage(TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti)));
+}

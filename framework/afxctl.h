@@ -1,0 +1,57 @@
+// The controls the program uses: static text, owner-drawn buttons with
+// bitmap faces, and a tooltip control.
+#pragma once
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "framework/afxwnd.h"
+
+class CStatic : public CWnd
+{
+    DECLARE_DYNAMIC(CStatic)
+};
+
+// An owner-drawn button draws itself through the parent's reflected
+// WM_DRAWITEM.
+class CButton : public CWnd
+{
+    DECLARE_DYNAMIC(CButton)
+public:
+    virtual void DrawItem(LPDRAWITEMSTRUCT) {}
+
+    DECLARE_MESSAGE_MAP()
+};
+
+// A button whose face is one of four bitmaps: normal, selected (pressed),
+// focus, disabled.
+class CBitmapButton : public CButton
+{
+    DECLARE_DYNAMIC(CBitmapButton)
+public:
+    // Releases all four slots, then loads those given (0 = leave empty).
+    // FALSE when any image fails to load; stops at once when the normal one does.
+    BOOL LoadBitmaps(UINT nIDBitmap, UINT nIDBitmapSel = 0, UINT nIDBitmapFocus = 0, UINT nIDBitmapDisabled = 0);
+    void DrawItem(LPDRAWITEMSTRUCT lpDIS) override;
+
+protected:
+    CBitmap m_bitmap;
+    CBitmap m_bitmapSel;
+    CBitmap m_bitmapFocus;
+    CBitmap m_bitmapDisabled;
+};
+
+class CToolTipCtrl : public CWnd
+{
+    DECLARE_DYNAMIC(CToolTipCtrl)
+public:
+    ~CToolTipCtrl() override;
+    BOOL Create(CWnd* pParentWnd, DWORD dwStyle = 0);
+    // A tool identified by its window; with no rectangle the whole window.
+    BOOL AddTool(HWND hWndTool, LPCSTR lpszText);
+    // TTDT_AUTOMATIC: the initial, pop-up and re-show delays follow from it.
+    void SetDelayTime(UINT nDelay) { SendMessage(TTM_SETDELAYTIME, TTDT_AUTOMATIC, MAKELPARAM(nDelay, 0)); }
+    void Activate(BOOL bActivate) { SendMessage(TTM_ACTIVATE, bActivate); }
+    void RelayEvent(MSG* pMsg) { SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(pMsg)); }
+};

@@ -1,0 +1,52 @@
+// CDialog / CDialogEx: a dialog from a template, run modally by our own
+// message loop so that PreTranslateMessage sees every message (the system's
+// DialogBox loop would hide them from us).
+#pragma once
+
+#include "framework/afxwnd.h"
+
+class CDialog : public CWnd
+{
+    DECLARE_DYNAMIC(CDialog)
+public:
+    explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+
+    // Creates the dialog, runs it until EndDialog, destroys it; returns the
+    // result given to EndDialog, or -1 when the dialog could not be created.
+    virtual INT_PTR DoModal();
+    void EndDialog(int nResult);
+
+    // The dialog object of a dialog window created by this framework, or null.
+    static CDialog* FromDialogHandle(HWND hWnd);
+
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+protected:
+    virtual BOOL OnInitDialog();
+    virtual void OnOK() { EndDialog(IDOK); }
+    virtual void OnCancel() { EndDialog(IDCANCEL); }
+
+    DECLARE_MESSAGE_MAP()
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void RunModalLoop();
+
+    UINT m_nIDTemplate;
+    CWnd* m_pParentWnd;
+    INT_PTR m_nModalResult = -1;
+    bool m_bEndModal = false;
+};
+
+// The program's dialogs derive from this; it adds nothing the program uses.
+class CDialogEx : public CDialog
+{
+    DECLARE_DYNAMIC(CDialogEx)
+public:
+    using CDialog::CDialog;
+};
+
+// Offers a message to PreTranslateMessage of its window and of each parent,
+// innermost first; TRUE when one of them consumed it.
+BOOL AfxPreTranslateMessage(MSG* pMsg);

@@ -1,0 +1,79 @@
+#include "framework/afxgdi.h"
+
+#include "framework/afxapp.h"
+
+BOOL CGdiObject::Attach(HGDIOBJ hObject)
+{
+    DeleteObject();
+    m_hObject = hObject;
+    return hObject != nullptr;
+}
+
+HGDIOBJ CGdiObject::Detach()
+{
+    HGDIOBJ h = m_hObject;
+    m_hObject = nullptr;
+    return h;
+}
+
+BOOL CGdiObject::DeleteObject()
+{
+    if (!m_hObject)
+        return FALSE;
+    BOOL ok = ::DeleteObject(m_hObject);
+    m_hObject = nullptr;
+    return ok;
+}
+
+BOOL CFont::CreatePointFont(int nPointSize, LPCSTR lpszFaceName, HDC hDC)
+{
+    HDC hScreen = hDC ? hDC : ::GetDC(nullptr);
+    const int dpiY = ::GetDeviceCaps(hScreen, LOGPIXELSY);
+    if (!hDC)
+        ::ReleaseDC(nullptr, hScreen);
+
+    LOGFONTA lf{};
+    lf.lfCharSet = DEFAULT_CHARSET;
+    // Tenths of a point to a character height in pixels, rounded.
+    lf.lfHeight = -::MulDiv(nPointSize, dpiY, 720);
+    lstrcpynA(lf.lfFaceName, lpszFaceName ? lpszFaceName : "", LF_FACESIZE);
+    return Attach(::CreateFontIndirectA(&lf));
+}
+
+BOOL CBitmap::LoadBitmap(UINT nIDResource)
+{
+    return Attach(::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIDResource)));
+}
+
+BOOL CBitmap::CreateCompatibleBitmap(HDC hDC, int nWidth, int nHeight)
+{
+    return Attach(::CreateCompatibleBitmap(hDC, nWidth, nHeight));
+}
+
+int CBitmap::GetBitmap(BITMAP* pBitmap) const
+{
+    return ::GetObjectA(m_hObject, sizeof(BITMAP), pBitmap);
+}
+
+CDC::~CDC()
+{
+    DeleteDC();
+}
+
+BOOL CDC::CreateCompatibleDC(HDC hDC)
+{
+    DeleteDC();
+    m_hDC = ::CreateCompatibleDC(hDC);
+    m_bOwned = m_hDC != nullptr;
+    return m_bOwned;
+}
+
+BOOL CDC::DeleteDC()
+{
+    if (!m_bOwned)
+        return FALSE;
+    BOOL ok = ::DeleteDC(m_hDC);
+    m_hDC = nullptr;
+    m_bOwned = false;
+    return ok;
+}

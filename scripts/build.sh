@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds everything: the plain logic natively (with its unit tests) and the
+# Windows program, the simulated reader library, the tools and the Windows
+# tests for x86 and x64. Usage: scripts/build.sh [native|x86|x64]...
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$root/scripts/deps.sh"
+
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(native x86 x64)
+for t in "${targets[@]}"; do
+  case $t in
+    native) tc=() ;;
+    x86) tc=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake") ;;
+    x64) tc=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake") ;;
+    *) echo "build: unknown target $t" >&2; exit 2 ;;
+  esac
+  dir=$root/build/$t
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${tc[@]}" >/dev/null
+  fi
+  echo "build: $t" >&2
+  cmake --build "$dir" -- -k 0 | grep -vE '^\[[0-9]+/[0-9]+\] ' || true
+  [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "build: $t failed" >&2; exit 1; }
+done

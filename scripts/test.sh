@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: native unit tests, the tests under
+# Wine (framework, controls, resources, simulated reader) and the end-to-end
+# tests that drive Karovex.exe like an operator. Ends with a summary line.
+set -uo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$root/scripts/build.sh" || { echo "0 passed, 1 failed (build)"; exit 1; }
+source "$root/scripts/winenv.sh"
+
+passed=0 failed=0 failures=()
+record() {  # name status
+  if [ "$2" -eq 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); failures+=("$1"); fi
+}
+
+# Runs one build folder's ctest; every ctest entry counts once.
+run_ctest() {  # label dir
+  local log=$root/build/ctest-$1.log
+  echo "== $1" >&2
+  ctest --test-dir "$2" --output-on-failure --timeout 600 >"$log" 2>&1
+  grep -E '^ *[0-9]+/[0-9]+ Test +#' "$log" >&2
+  while read -r name status; do
+    record "$1/$name" "$status"
+  done < <(sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) \.+ *(\*\*\*)?(Passed|Failed|.*)/\1 \3/p' "$log" |
+           awk '{print $1, ($2 == "Passed") ? 0 : 1}')
+  grep -q 'tests passed' "$log" || { record "$1/ctest" 1; cat "$log" >&2; }
+  grep -qE '\(Failed\)|Failed|Exception' "$log" && sed -n '/The following tests FAILED/,$p' "$log" >&2
+}
+
+run_ctest native "$root/build/native"
+
+for arch in x86 x64; do
+  "$root/scripts/check-binaries" "$root/build/$arch" $arch
+  record "$arch/check-binaries" $?
+done
+
+winenv_start own
+trap winenv_stop EXIT
+run_ctest x64 "$root/build/x64"
+if winenv_can_run_x86; then
+  run_ctest x86 "$root/build/x86"
+else
+  echo "== x86: built and checked, not run: this machine cannot run 32-bit programs" >&2
+fi
+
+for f in "${failures[@]}"; do echo "FAILED: $f"; done
+echo "tests: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

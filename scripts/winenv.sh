@@ -1,0 +1,34 @@
+# Sourced by the test and run scripts: a display and a warm Wine prefix of
+# the project's own (build/wineprefix), stopped again by winenv_stop.
+root=${root:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+export WINEPREFIX=$root/build/wineprefix WINEDEBUG=-all LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
+export WINEDLLOVERRIDES=mscoree,mshtml=
+winenv_xvfb_pid=
+
+winenv_start() {  # [need_own_display]
+  if [ -z "${DISPLAY:-}" ] || [ "${1:-}" = own ]; then
+    local n
+    for n in $(seq 77 99); do [ -e /tmp/.X$n-lock ] || break; done
+    Xvfb :$n -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+    winenv_xvfb_pid=$!
+    export DISPLAY=:$n
+    for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
+  fi
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "wine: creating the prefix $WINEPREFIX" >&2
+    WINELOADER=/usr/lib/wine/wine64 /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
+    "$root/scripts/wineprefix-setup"
+  fi
+  /usr/lib/wine/wineserver -p >/dev/null 2>&1 || true  # stays up between programs
+}
+
+winenv_stop() {
+  /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+  [ -z "$winenv_xvfb_pid" ] || kill "$winenv_xvfb_pid" 2>/dev/null || true
+}
+
+# True when this machine can run 32-bit Windows programs (some kernels
+# have 32-bit emulation switched off).
+winenv_can_run_x86() {
+  /usr/lib/wine/wine --version >/dev/null 2>&1
+}
