@@ -2,6 +2,7 @@
 #pragma once
 
 #include "framework/afxapp.h"
+#include "framework/afxconv.h"
 #include "framework/afxctl.h"
 #include "framework/afxdlg.h"
 #include "framework/afxgdi.h"

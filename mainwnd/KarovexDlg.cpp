@@ -207,12 +207,9 @@ void CKarovexDlg::OnBnClickedCancel()
     CDialogEx::OnCancel();
 }
 
-void CKarovexDlg::OnBnClickedPrint()
+void CKarovexDlg::DrawHolderPhoto()
 {
-}
-
-void CKarovexDlg::OnBnClickedSave()
-{
+    // The holder photo is drawn by the photo renderer; nothing is drawn yet.
 }
 
 void CKarovexDlg::OnBnClickedQuery()

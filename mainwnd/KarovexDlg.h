@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 
 #include "controls/TransparentStatic.h"
 #include "controls/ZevBitmapButton.h"
@@ -23,6 +24,8 @@ public:
     // The polling worker (runs on its own thread; see ReadWorker.cpp).
     static UINT ReadCardThreadProc(LPVOID pParam);
     void ReadCardOnce();
+    void ShowIdentityRecord();
+    void DrawHolderPhoto();
 
 protected:
     BOOL OnInitDialog() override;
@@ -52,6 +55,17 @@ private:
 
     // Asks the worker to stop and waits for it; false if it did not end in time.
     bool StopReadThread();
+
+    // Status lines: blanked first, then written; both in the order
+    // blank reader, blank message, reader text, message text.
+    void WriteStatus(const char* pszReader, const char* pszMessage);
+    void WriteMessage(const char* pszMessage);
+
+    // The identity number passes from the worker to the save button under
+    // this lock, held for the assignment or the copy only.
+    void SetIdNumber(const CString& strIdNumber);
+    CString GetIdNumber();
+    std::mutex m_idNumberLock;
 
     HICON m_hIcon;
     RECT m_rcWindow;
