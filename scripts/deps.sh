@@ -7,6 +7,9 @@ need=(cmake ninja-build g++ libgtest-dev
       g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
       wine wine64 wine32:i386 xvfb xauth x11-apps
       fonts-wqy-zenhei locales python3 python3-pil)
+# The artwork and font generators (tools/artgen, tools/fontgen) need more;
+# their outputs are committed, so only those who re-run them ask for these.
+[ "${1:-}" != --generators ] || need+=(fonts-ocr-b python3-fonttools python3-numpy fonts-dejavu-core icoutils)
 
 missing=()
 for p in "${need[@]}"; do
