@@ -1,0 +1,87 @@
+#include "winlog.h"
+
+#include "calllog.h"
+#include "winfs.h"
+#include "wintext.h"
+
+CCallLog& CCallLog::Instance()
+{
+    static CCallLog log;
+    return log;
+}
+
+void CCallLog::Start()
+{
+    QueryPerformanceFrequency(&m_liFreq);
+    QueryPerformanceCounter(&m_liStart);
+}
+
+long long CCallLog::Now() const
+{
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return (now.QuadPart - m_liStart.QuadPart) * 1000 / (m_liFreq.QuadPart ? m_liFreq.QuadPart : 1);
+}
+
+void CCallLog::Open(const std::wstring& path)
+{
+    Close();
+    AcquireSRWLockExclusive(&m_lock);
+    m_bTriedEnv = true;
+    if (!path.empty())
+        m_hFile = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ReleaseSRWLockExclusive(&m_lock);
+}
+
+bool CCallLog::IsOpen()
+{
+    AcquireSRWLockShared(&m_lock);
+    const bool open = m_hFile != INVALID_HANDLE_VALUE;
+    ReleaseSRWLockShared(&m_lock);
+    return open;
+}
+
+void CCallLog::OpenFromEnvironmentOnce()
+{
+    AcquireSRWLockShared(&m_lock);
+    const bool tried = m_bTriedEnv;
+    ReleaseSRWLockShared(&m_lock);
+    if (!tried) Open(EnvironmentValue(L"VXSIM_LOG"));
+}
+
+void CCallLog::Close()
+{
+    AcquireSRWLockExclusive(&m_lock);
+    if (m_hFile != INVALID_HANDLE_VALUE) CloseHandle(m_hFile);
+    m_hFile = INVALID_HANDLE_VALUE;
+    ReleaseSRWLockExclusive(&m_lock);
+}
+
+void CCallLog::Call(const char* function, const std::optional<std::wstring>& arg, const std::string& result,
+                    bool quoteResult)
+{
+    std::optional<std::string> utf8;
+    if (arg) utf8 = sim::WideToUtf8(*arg);
+    AcquireSRWLockExclusive(&m_lock);
+    // The time is taken under the lock so that it never goes back in the file.
+    Append(sim::FormatCallLine(Now(), GetCurrentThreadId(), function, utf8, result, quoteResult));
+    ReleaseSRWLockExclusive(&m_lock);
+}
+
+void CCallLog::Note(const std::wstring& text)
+{
+    OutputDebugStringW((L"VXReadcarder: " + text + L"\n").c_str());
+    AcquireSRWLockExclusive(&m_lock);
+    Append(sim::FormatNoteLine(Now(), GetCurrentThreadId(), sim::WideToUtf8(text)));
+    ReleaseSRWLockExclusive(&m_lock);
+}
+
+// One WriteFile a line: the system has it at once, nothing is buffered here.
+void CCallLog::Append(const std::string& line)
+{
+    if (m_hFile == INVALID_HANDLE_VALUE) return;
+    const std::string text = line + "\n";
+    DWORD written = 0;
+    WriteFile(m_hFile, text.data(), DWORD(text.size()), &written, nullptr);
+}
