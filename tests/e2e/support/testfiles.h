@@ -1,0 +1,36 @@
+// Files and folders for the end-to-end tests: where the test program and
+// the built program live, a fresh program folder per test, small file I/O.
+#pragma once
+
+#include <string>
+
+namespace e2e
+{
+
+std::string ModuleDir();  // folder of the running test program, no trailing '\'
+std::string BinDir();     // the build's program folder: KX_E2E_BIN, else ..\bin
+std::string FullPath(const std::string& path);
+bool FileExists(const std::string& path);
+
+std::string ReadTextFile(const std::string& path);  // empty if missing
+bool WriteTextFile(const std::string& path, const std::string& text);
+
+// A new empty folder under %TEMP%, removed with its contents on
+// destruction (kept when KX_E2E_KEEP is set, to look at after a failure).
+class CTempFolder
+{
+public:
+    CTempFolder();
+    ~CTempFolder();
+    CTempFolder(const CTempFolder&) = delete;
+    CTempFolder& operator=(const CTempFolder&) = delete;
+
+    const std::string& Path() const { return m_strPath; }
+    std::string File(const std::string& name) const { return m_strPath + "\\" + name; }
+    bool CopyIn(const std::string& source) const;  // keeps the file name
+
+private:
+    std::string m_strPath;
+};
+
+}  // namespace e2e

@@ -1,0 +1,33 @@
+// The child controls of a window, as the program created them.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace uidrv
+{
+
+struct ControlInfo
+{
+    HWND hwnd = nullptr;
+    int id = 0;
+    std::string className;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    RECT rect = {};    // in the parent's client coordinates
+    std::string text;  // empty when the control did not answer
+};
+
+// Direct children in z-order. A dialog puts each template control below the
+// previous one, so for a dialog this is the template (creation) order.
+std::vector<ControlInfo> ListControls(HWND hwndParent);
+
+std::optional<std::string> ControlText(HWND hwndParent, int id);
+
+// Centre of a window in screen coordinates: where an operator clicks.
+POINT CenterOf(HWND hwnd);
+
+}  // namespace uidrv

@@ -1,0 +1,35 @@
+// Message boxes of the program: found, read and answered from outside.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace uidrv
+{
+
+struct MessageBoxInfo
+{
+    HWND hwnd = nullptr;
+    HWND owner = nullptr;
+    std::string caption;
+    std::string text;
+    std::vector<int> buttons;  // control ids: IDOK, IDCANCEL, ...
+    int icon = 0;              // the stock icon it shows (IDI_QUESTION, ...) or 0
+};
+
+// A visible dialog of the process other than its main window.
+bool IsMessageBox(HWND hwnd);
+HWND FindMessageBox(DWORD dwPid, DWORD dwTimeoutMs);
+std::optional<MessageBoxInfo> ReadMessageBox(HWND hwndBox);
+
+// Clicks one of its buttons (BM_CLICK posted, as the box may be modal).
+bool PressMessageBoxButton(HWND hwndBox, int id);
+
+// Which stock icon the box shows, by comparing its pixels on screen with
+// each stock icon drawn on the same background: 0 when it shows none.
+int MessageBoxIcon(HWND hwndBox);
+
+}  // namespace uidrv
