@@ -2,8 +2,64 @@
 
 IMPLEMENT_DYNAMIC(CZevBitmapButton, CBitmapButton)
 
+BEGIN_MESSAGE_MAP(CZevBitmapButton, CBitmapButton)
+    ON_WM_MOUSEMOVE()
+    ON_WM_MOUSELEAVE()
+END_MESSAGE_MAP()
+
 void CZevBitmapButton::PreSubclassWindow()
 {
     CBitmapButton::PreSubclassWindow();
-    ModifyStyle(0, BS_OWNERDRAW);
+    ModifyStyle(0, BS_OWNERDRAW);  // the face is ours to draw
+}
+
+void CZevBitmapButton::OnMouseMove(UINT nFlags, CPoint point)
+{
+    if (!m_bHover)
+    {
+        // One leave request per entry; later moves inside ask for nothing.
+        TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, m_hWnd, 0};
+        ::TrackMouseEvent(&tme);
+        m_bHover = TRUE;
+        InvalidateRect(nullptr, FALSE);
+    }
+    CBitmapButton::OnMouseMove(nFlags, point);
+}
+
+void CZevBitmapButton::OnMouseLeave()
+{
+    m_bHover = FALSE;
+    InvalidateRect(nullptr, FALSE);
+    CBitmapButton::OnMouseLeave();
+}
+
+// Pressed wins over disabled, disabled over hovering; an empty slot falls
+// through to the next. The focus state is not looked at.
+const CBitmap& CZevBitmapButton::ChooseImage(UINT nItemState) const
+{
+    if ((nItemState & ODS_SELECTED) && m_bitmapSel.GetSafeHandle())
+        return m_bitmapSel;
+    if ((nItemState & ODS_DISABLED) && m_bitmapDisabled.GetSafeHandle())
+        return m_bitmapDisabled;
+    if (m_bHover && m_bitmapFocus.GetSafeHandle())
+        return m_bitmapFocus;
+    return m_bitmap;
+}
+
+void CZevBitmapButton::DrawItem(LPDRAWITEMSTRUCT lpDIS)
+{
+    const CBitmap& image = ChooseImage(lpDIS->itemState);
+    CDC memDC;
+    if (!memDC.CreateCompatibleDC(lpDIS->hDC))
+        return;
+    CSelectGuard select(memDC, image.GetSafeHandle());
+    if (!select.Selected())
+        return;  // an empty slot: nothing drawn
+    BITMAP bm{};
+    image.GetBitmap(&bm);
+    const RECT rc = lpDIS->rcItem;
+    CDC dc(lpDIS->hDC);  // borrowed from the system
+    dc.SetStretchBltMode(HALFTONE);
+    dc.StretchBlt(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, memDC, 0, 0, bm.bmWidth, bm.bmHeight,
+                  SRCCOPY);
 }

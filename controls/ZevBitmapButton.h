@@ -1,4 +1,6 @@
-// An owner-drawn push button whose face is a bitmap.
+// An owner-drawn push button whose whole face is a bitmap stretched over its
+// rectangle, showing its hover image (kept in the focus slot) while the
+// mouse pointer is over it. No text, frame or focus rectangle.
 #pragma once
 
 #include "framework/afxwin.h"
@@ -6,6 +8,21 @@
 class CZevBitmapButton : public CBitmapButton
 {
     DECLARE_DYNAMIC(CZevBitmapButton)
+public:
+    CZevBitmapButton() = default;
+    ~CZevBitmapButton() override = default;
+
+    void DrawItem(LPDRAWITEMSTRUCT lpDIS) override;
+
 protected:
     void PreSubclassWindow() override;
+    void OnMouseMove(UINT nFlags, CPoint point);
+    void OnMouseLeave();
+    DECLARE_MESSAGE_MAP()
+
+    // TRUE while the pointer is over the button and a leave notification is pending.
+    BOOL m_bHover = FALSE;
+
+private:
+    const CBitmap& ChooseImage(UINT nItemState) const;
 };

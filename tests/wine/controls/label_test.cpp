@@ -1,0 +1,258 @@
+// The transparent label on a parent that paints its own background: texts
+// come and go without traces, the snapshot is never taken before the parent
+// has painted, and the text colours are the ones really drawn.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include "controls/TransparentStatic.h"
+#include "pattern_dialog.h"
+
+namespace {
+
+constexpr COLORREF kStatusColour = RGB(132, 171, 211);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kScribble = RGB(255, 0, 255);
+
+// Every pixel of a label should be the parent's background at that point or
+// the text colour; anything else is a trace, a smear or a wrong snapshot.
+struct LabelScan
+{
+    int nForeign = 0;   // neither background nor text colour
+    int nText = 0;      // in the text colour
+    int xTextEnd = -1;  // right-most column in the text colour
+};
+
+RECT RectInParent(HWND hCtl)
+{
+    RECT rc;
+    ::GetWindowRect(hCtl, &rc);
+    ::MapWindowPoints(nullptr, ::GetParent(hCtl), reinterpret_cast<LPPOINT>(&rc), 2);
+    return rc;
+}
+
+LabelScan ScanLabel(HWND hLabel, COLORREF crText)
+{
+    const RECT rc = RectInParent(hLabel);
+    const CPixels pixels(::GetParent(hLabel), rc);
+    LabelScan scan;
+    for (int y = 0; y < pixels.Height(); ++y)
+        for (int x = 0; x < pixels.Width(); ++x)
+        {
+            const COLORREF c = pixels.At(x, y);
+            if (c == PatternAt(rc.left + x, rc.top + y))
+                continue;
+            if (c == crText)
+            {
+                ++scan.nText;
+                scan.xTextEnd = std::max(scan.xTextEnd, x);
+            }
+            else
+                ++scan.nForeign;
+        }
+    return scan;
+}
+
+int TextWidth(HWND hLabel, const char* pszText)
+{
+    CClientDC dc(hLabel);
+    CSelectGuard font(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(hLabel, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    ::GetTextExtentPoint32A(dc, pszText, static_cast<int>(std::strlen(pszText)), &size);
+    return size.cx;
+}
+
+// Draws over the label's area, as a photo or anything else might.
+void Scribble(HWND hWnd)
+{
+    CClientDC dc(hWnd);
+    RECT rc;
+    ::GetClientRect(hWnd, &rc);
+    CGdiObject brush;
+    brush.Attach(::CreateSolidBrush(kScribble));
+    ::FillRect(dc, &rc, static_cast<HBRUSH>(brush.GetSafeHandle()));
+}
+
+// Records on which thread the label's messages arrive.
+class CProbeLabel : public CTransparentStatic
+{
+public:
+    std::atomic<DWORD> m_dwSetTextThread{0};
+    int m_nErases = 0;
+
+protected:
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override
+    {
+        if (message == WM_SETTEXT)
+            m_dwSetTextThread = ::GetCurrentThreadId();
+        if (message == WM_ERASEBKGND)
+            ++m_nErases;
+        return CTransparentStatic::OnWndMsg(message, wParam, lParam, lResult);
+    }
+};
+
+TEST(TransparentStatic, RewritesLeaveOnlyTheBackgroundAndTheCurrentText)
+{
+    CProbeLabel label;
+    CPatternDlg dlg([&](CPatternDlg& d) {
+        ASSERT_TRUE(label.SubclassDlgItem(IDC_T_STATUS, &d));
+        label.SetTextColor(kStatusColour);
+        d.Show();
+        SaveShot(d, "label-0-shown");
+        const struct { const char* pszText; bool bScribble; const char* pszShot; } steps[] = {
+            {"WWWWWWWWWWWW", false, "label-1-long"},
+            {"ii", false, "label-2-short"},     // nothing of the long text may stay
+            {"ii", true, "label-3-same"},       // the same text again still erases and repaints
+            {"", false, "label-4-empty"},       // nothing but the snapshot
+            {"WiWiWi", true, "label-5-again"},
+        };
+        for (const auto& step : steps)
+        {
+            if (step.bScribble)
+                Scribble(label);
+            const int nErases = label.m_nErases;
+            label.SetText(step.pszText);
+            EXPECT_GT(label.m_nErases, nErases) << step.pszText;
+            const LabelScan scan = ScanLabel(label, kStatusColour);
+            EXPECT_EQ(scan.nForeign, 0) << step.pszText;
+            EXPECT_EQ(scan.nText > 0, *step.pszText != '\0') << step.pszText;
+            EXPECT_LE(scan.xTextEnd, TextWidth(label, step.pszText)) << step.pszText;
+            SaveShot(d, step.pszShot);
+        }
+    });
+    EXPECT_EQ(dlg.Run(), IDOK);
+}
+
+TEST(TransparentStatic, StatusColourIsDrawnAndTheParentsBlackWinsForHolderFields)
+{
+    CTransparentStatic status, holder;
+    CPatternDlg dlg([&](CPatternDlg& d) {
+        status.SubclassDlgItem(IDC_T_STATUS, &d);
+        holder.SubclassDlgItem(IDC_T_HOLDER, &d);
+        // As the main window does: both coloured while it is still hidden.
+        status.SetTextColor(kStatusColour);
+        holder.SetTextColor(kStatusColour);
+        d.Show();
+        const struct { CTransparentStatic* pLabel; COLORREF crDrawn; } cases[] = {
+            {&status, kStatusColour}, {&holder, kBlack}};
+        for (const auto& c : cases)
+        {
+            c.pLabel->SetText("WWWW");
+            const LabelScan scan = ScanLabel(*c.pLabel, c.crDrawn);
+            EXPECT_GT(scan.nText, 0) << c.pLabel->GetDlgCtrlID();
+            EXPECT_EQ(scan.nForeign, 0) << c.pLabel->GetDlgCtrlID();
+        }
+        // A new colour on a visible label shows at once.
+        constexpr COLORREF kRed = RGB(230, 20, 20);
+        status.SetTextColor(kRed);
+        const LabelScan scan = ScanLabel(status, kRed);
+        EXPECT_GT(scan.nText, 0);
+        EXPECT_EQ(scan.nForeign, 0);
+    });
+    dlg.Run();
+}
+
+TEST(TransparentStatic, TextFromAnotherThreadIsHandledOnTheUiThread)
+{
+    CProbeLabel label;
+    CPatternDlg dlg([&](CPatternDlg& d) {
+        label.SubclassDlgItem(IDC_T_STATUS, &d);
+        label.SetTextColor(kStatusColour);
+        d.Show();
+        std::atomic<bool> bDone{false};
+        std::thread worker([&] {
+            label.SetText("WWWW");
+            bDone = true;
+        });
+        // The worker waits in its send until this thread handles messages.
+        EXPECT_TRUE(PumpUntil([&] { return bDone.load(); }));
+        worker.join();
+        EXPECT_EQ(label.m_dwSetTextThread.load(), ::GetCurrentThreadId());
+        EXPECT_STREQ(label.GetWindowText(), "WWWW");
+        const LabelScan scan = ScanLabel(label, kStatusColour);
+        EXPECT_GT(scan.nText, 0);
+        EXPECT_EQ(scan.nForeign, 0);
+    });
+    dlg.Run();
+}
+
+// A sent text is handled before pending paints: while the window is being
+// shown, the label erases before its parent has painted. No snapshot may be
+// taken then. A worker that sends one text, or keeps sending.
+TEST(TransparentStatic, TextsSentWhileTheWindowIsShownLeaveTheParentsBackground)
+{
+    for (const int nSends : {1, 40})
+    {
+        CProbeLabel label;
+        CPatternDlg dlg([&](CPatternDlg& d) {
+            label.SubclassDlgItem(IDC_T_STATUS, &d);
+            label.SetTextColor(kStatusColour);
+            std::atomic<int> nSent{0};
+            std::atomic<bool> bFinished{false};
+            HANDLE hSending = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+            std::thread worker([&] {
+                ::SetEvent(hSending);
+                while (nSent < nSends)
+                    label.SetText(++nSent % 2 ? "WWWWWWWW" : "ii");
+                bFinished = true;
+            });
+            ::WaitForSingleObject(hSending, INFINITE);
+            ::Sleep(50);  // the worker now waits in its first send
+            ::ShowWindow(d, SW_SHOW);
+            EXPECT_TRUE(PumpUntil([&] { return d.m_nPaints > 0 && bFinished; })) << nSends;
+            worker.join();
+            ::CloseHandle(hSending);
+            Pump(50);
+            LabelScan scan = ScanLabel(label, kStatusColour);
+            EXPECT_EQ(scan.nForeign, 0) << nSends;
+            EXPECT_GT(scan.nText, 0) << nSends;
+            SaveShot(d, nSends == 1 ? "race-1-one-text" : "race-3-last-text");
+            label.SetText("");
+            scan = ScanLabel(label, kStatusColour);
+            EXPECT_EQ(scan.nForeign, 0) << nSends;
+            EXPECT_EQ(scan.nText, 0) << nSends;
+            SaveShot(d, nSends == 1 ? "race-2-one-empty" : "race-4-many-empty");
+        });
+        dlg.Run();
+    }
+}
+
+// The main window erases its photo area from inside its own paint, after
+// its background and before it draws the photo over it.
+TEST(TransparentStatic, EraseInsideTheParentsFirstPaintSnapshotsTheBackgroundNotWhatFollows)
+{
+    CTransparentStatic photo;
+    CPatternDlg dlg([&](CPatternDlg& d) {
+        photo.SubclassDlgItem(IDC_T_PHOTO, &d);
+        d.m_onPaint = [&](CPatternDlg&) {
+            photo.Invalidate(TRUE);
+            photo.UpdateWindow();
+            Scribble(photo);
+        };
+        d.Show();
+        EXPECT_GT(ScanLabel(photo, kBlack).nForeign, 0);  // the "photo" is on screen
+        d.m_onPaint = nullptr;
+        photo.Invalidate(TRUE);
+        photo.UpdateWindow();
+        const LabelScan scan = ScanLabel(photo, kBlack);
+        EXPECT_EQ(scan.nForeign, 0);
+        EXPECT_EQ(scan.nText, 0);
+    });
+    dlg.Run();
+}
+
+TEST(TransparentStatic, WithoutAWindowSettersDoNothingAndChain)
+{
+    CTransparentStatic label;
+    EXPECT_EQ(&label.SetText("a").SetTextColor(kBlack).SetText("b"), &label);
+    CPatternDlg dlg([&](CPatternDlg& d) { label.SubclassDlgItem(IDC_T_STATUS, &d); });
+    dlg.Run();
+    // The window went with the dialog.
+    EXPECT_EQ(label.m_hWnd, nullptr);
+    EXPECT_EQ(&label.SetText("late"), &label);
+}
+
+}  // namespace
