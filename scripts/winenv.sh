@@ -20,6 +20,12 @@ winenv_start() {  # [need_own_display]
     "$root/scripts/wineprefix-setup"
   fi
   /usr/lib/wine/wineserver -p >/dev/null 2>&1 || true  # stays up between programs
+  # The first program of a fresh server starts Wine's services and desktop
+  # process, which inherit its output and keep it open: a test runner that
+  # reads to the end of a test's output would wait on them forever. Start
+  # them here, with nothing of ours to hold.
+  WINELOADER=/usr/lib/wine/wine64 /usr/lib/wine/wine64 reg query 'HKCU\Control Panel' \
+    </dev/null >/dev/null 2>&1 || true
 }
 
 winenv_stop() {
