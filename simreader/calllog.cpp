@@ -7,9 +7,11 @@ namespace sim {
 
 namespace {
 
-std::string Prefix(long long ms, unsigned long thread)
+std::string Prefix(const LogStamp& stamp)
 {
-    return std::to_string(ms) + " t=" + std::to_string(thread) + " ";
+    std::string prefix = std::to_string(stamp.ms) + " t=" + std::to_string(stamp.thread) + " ";
+    if (stamp.ticks >= 0) prefix += "q=" + std::to_string(stamp.ticks) + " ";
+    return prefix;
 }
 
 // Reads digits up to `stop`; false when there are none or something else.
@@ -28,20 +30,20 @@ bool ReadNumber(std::string_view& s, char stop, unsigned long long& out)
 
 }  // namespace
 
-std::string FormatCallLine(long long ms, unsigned long thread, std::string_view call,
-                           const std::optional<std::string>& arg, std::string_view result, bool quoteResult)
+std::string FormatCallLine(const LogStamp& stamp, std::string_view call, const std::optional<std::string>& arg,
+                           std::string_view result, bool quoteResult)
 {
-    std::string line = Prefix(ms, thread) + std::string(call);
+    std::string line = Prefix(stamp) + std::string(call);
     if (arg) line += " " + QuoteForLog(*arg);
     return line + " -> " + (quoteResult ? QuoteForLog(result) : std::string(result));
 }
 
-std::string FormatNoteLine(long long ms, unsigned long thread, std::string_view note)
+std::string FormatNoteLine(const LogStamp& stamp, std::string_view note)
 {
     std::string text(note);
     for (char& c : text)
         if (c == '\n' || c == '\r') c = ' ';
-    return Prefix(ms, thread) + "! " + text;
+    return Prefix(stamp) + "! " + text;
 }
 
 bool ParseLogLine(std::string_view s, LogLine& out)
@@ -54,6 +56,12 @@ bool ParseLogLine(std::string_view s, LogLine& out)
     if (!ReadNumber(s, ' ', thread)) return false;
     out.ms = static_cast<long long>(ms);
     out.thread = static_cast<unsigned long>(thread);
+    if (s.substr(0, 2) == "q=") {
+        unsigned long long ticks = 0;
+        s.remove_prefix(2);
+        if (!ReadNumber(s, ' ', ticks) || ticks > (1ULL << 62)) return false;
+        out.ticks = static_cast<long long>(ticks);
+    }
     if (s.substr(0, 2) == "! ") {
         out.call = "!";
         out.note = std::string(s.substr(2));

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "gdiguard.h"
 #include "record.h"
@@ -51,6 +52,16 @@ std::wstring Value(const sim::Card& card, sim::Prop prop)
     return card[prop] ? sim::ToWide(sim::TrimSpaces(*card[prop])) : std::wstring();
 }
 
+// A value printed in `face` at `px` pixels, or smaller when it would pass
+// its room.
+struct Style
+{
+    const std::wstring& face;
+    int px;
+    int weight = FW_NORMAL;
+    int extra = 0;  // spacing between characters
+};
+
 class CRecordPainter
 {
 public:
@@ -62,20 +73,24 @@ public:
 private:
     // `text` with its baseline at (x, y) in pixels of the page.
     void Put(HFONT font, COLORREF colour, int x, int y, const std::wstring& text, UINT align = TA_LEFT, int extra = 0);
+    // A value in at most `width` pixels: a long one shrinks down to 60 % of
+    // its size, as a card printer fits it (a name must not run into the photo).
+    void PutFitted(const Style& style, int x, int y, const std::wstring& text, int width);
+    int Width(HFONT font, const std::wstring& text, int extra = 0);
+    std::vector<std::wstring> Wrap(HFONT font, const std::wstring& text, int width);
     void Address(const std::wstring& text, int x, int y);
 
     HDC m_hDC;
-    std::wstring m_strFace;
-    CGdiObject m_label, m_value, m_name, m_number, m_country, m_title, m_small;
+    std::wstring m_strFace, m_strNumberFace;
+    CGdiObject m_label, m_value, m_country, m_title, m_small;
 };
 
 CRecordPainter::CRecordPainter(HDC dc)
     : m_hDC(dc),
       m_strFace(PickFace(dc, kTextFaces)),
+      m_strNumberFace(PickFace(dc, kNumberFaces)),
       m_label(MakeFont(m_strFace, 21)),
       m_value(MakeFont(m_strFace, 25)),
-      m_name(MakeFont(m_strFace, 28, FW_BOLD)),
-      m_number(MakeFont(PickFace(dc, kNumberFaces), 29, FW_BOLD)),
       m_country(MakeFont(m_strFace, 34, FW_BOLD)),
       m_title(MakeFont(m_strFace, 54, FW_BOLD)),
       m_small(MakeFont(m_strFace, 16))
@@ -92,25 +107,51 @@ void CRecordPainter::Put(HFONT font, COLORREF colour, int x, int y, const std::w
     TextOutW(m_hDC, x, y, text.c_str(), int(text.size()));
 }
 
-// Wrapped at the width the card leaves beside the photo, as printed.
+int CRecordPainter::Width(HFONT font, const std::wstring& text, int extra)
+{
+    CSelectGuard select(m_hDC, font);
+    SetTextCharacterExtra(m_hDC, extra);
+    SIZE size{};
+    GetTextExtentPoint32W(m_hDC, text.c_str(), int(text.size()), &size);
+    return size.cx;
+}
+
+void CRecordPainter::PutFitted(const Style& style, int x, int y, const std::wstring& text, int width)
+{
+    for (int px = style.px;; --px) {
+        const CGdiObject font(MakeFont(style.face, px, style.weight));
+        if (px > style.px * 3 / 5 && Width(HFONT(font.Get()), text, style.extra) > width) continue;
+        Put(HFONT(font.Get()), kValueColour, x, y, text, TA_LEFT, style.extra);
+        return;
+    }
+}
+
+// Broken between any two characters, as the card breaks an address.
+std::vector<std::wstring> CRecordPainter::Wrap(HFONT font, const std::wstring& text, int width)
+{
+    std::vector<std::wstring> lines(1);
+    for (const wchar_t c : text) {
+        if (!lines.back().empty() && Width(font, lines.back() + c) > width) lines.emplace_back();
+        lines.back() += c;
+    }
+    return lines;
+}
+
+// In the room beside the photo and above the number: three lines at full
+// size; a longer address is printed smaller, and what still does not fit is
+// left out rather than drawn over the number.
 void CRecordPainter::Address(const std::wstring& text, int x, int y)
 {
-    const int width = Mm(36.0);
-    CSelectGuard select(m_hDC, m_value.Get());
-    std::wstring line;
-    for (const wchar_t c : text) {
-        SIZE size{};
-        const std::wstring longer = line + c;
-        GetTextExtentPoint32W(m_hDC, longer.c_str(), int(longer.size()), &size);
-        if (size.cx <= width || line.empty()) {
-            line = longer;
-            continue;
-        }
-        Put(HFONT(m_value.Get()), kValueColour, x, y, line);
-        y += Mm(4.6);
-        line = c;
+    const int room = Mm(12.0), width = Mm(36.0);  // first to last baseline; line width
+    for (int px = 25;; px -= 2) {
+        const CGdiObject font(MakeFont(m_strFace, px));
+        const int step = px * 138 / 100;
+        const std::vector<std::wstring> lines = Wrap(HFONT(font.Get()), text, width);
+        if (px > 15 && int(lines.size() - 1) * step > room) continue;
+        for (size_t i = 0; i < lines.size() && int(i) * step <= room; ++i)
+            Put(HFONT(font.Get()), kValueColour, x, y + int(i) * step, lines[i]);
+        return;
     }
-    Put(HFONT(m_value.Get()), kValueColour, x, y, line);
 }
 
 void CRecordPainter::Front(const sim::Card& card)
@@ -119,12 +160,14 @@ void CRecordPainter::Front(const sim::Card& card)
     const auto label = HFONT(m_label.Get()), value = HFONT(m_value.Get());
     auto X = [x0](double mm) { return x0 + Mm(mm); };
     auto Y = [y0](double mm) { return y0 + Mm(mm); };
+    const int photoLeft = sim::PhotoBox().x - Mm(1.5);
+    const Style plain{m_strFace, 25};
     Put(label, kLabelColour, X(6.5), Y(10.5), simtext::kName);
-    Put(HFONT(m_name.Get()), kValueColour, X(17), Y(10.5), Value(card, sim::kName));
+    PutFitted({m_strFace, 28, FW_BOLD}, X(17), Y(10.5), Value(card, sim::kName), photoLeft - X(17));
     Put(label, kLabelColour, X(6.5), Y(17.5), simtext::kSex);
-    Put(value, kValueColour, X(17), Y(17.5), Value(card, sim::kSex));
+    PutFitted(plain, X(17), Y(17.5), Value(card, sim::kSex), X(27.5) - X(17));
     Put(label, kLabelColour, X(28.5), Y(17.5), simtext::kNation);
-    Put(value, kValueColour, X(38.5), Y(17.5), Value(card, sim::kNation));
+    PutFitted(plain, X(38.5), Y(17.5), Value(card, sim::kNation), photoLeft - X(38.5));
     Put(label, kLabelColour, X(6.5), Y(24.5), simtext::kBirth);
     sim::BirthParts birth;
     if (card[sim::kBirthDay] && sim::SplitBirthDay(sim::TrimSpaces(*card[sim::kBirthDay]), birth)) {
@@ -135,27 +178,28 @@ void CRecordPainter::Front(const sim::Card& card)
         Put(value, kValueColour, X(43), Y(24.5), sim::ToWide(birth.day), TA_RIGHT);
         Put(label, kLabelColour, X(43.5), Y(24.5), simtext::kDay);
     } else {
-        Put(value, kValueColour, X(17), Y(24.5), Value(card, sim::kBirthDay));
+        PutFitted(plain, X(17), Y(24.5), Value(card, sim::kBirthDay), photoLeft - X(17));
     }
     Put(label, kLabelColour, X(6.5), Y(31.5), simtext::kAddress);
     Address(Value(card, sim::kAddress), X(17), Y(31.5));
     Put(label, kLabelColour, X(6.5), Y(48.5), simtext::kIdNumber);
-    Put(HFONT(m_number.Get()), kValueColour, X(27), Y(48.5), Value(card, sim::kIdNum), TA_LEFT, 4);
+    PutFitted({m_strNumberFace, 29, FW_BOLD, 4}, X(27), Y(48.5), Value(card, sim::kIdNum), X(82) - X(27));
 }
 
 void CRecordPainter::Back(const sim::Card& card)
 {
     const int x0 = sim::kBackBox.x, y0 = sim::kBackBox.y;
-    const auto label = HFONT(m_label.Get()), value = HFONT(m_value.Get());
+    const auto label = HFONT(m_label.Get());
     auto X = [x0](double mm) { return x0 + Mm(mm); };
     auto Y = [y0](double mm) { return y0 + Mm(mm); };
+    const Style plain{m_strFace, 25};
     Put(HFONT(m_country.Get()), kValueColour, X(52), Y(13), simtext::kCountry, TA_CENTER, 8);
     Put(HFONT(m_title.Get()), kValueColour, X(52), Y(25.5), simtext::kCardTitle, TA_CENTER, 18);
     Put(label, kValueColour, X(13), Y(41.5), simtext::kIssuer);
-    Put(value, kValueColour, X(29), Y(41.5), Value(card, sim::kIssuer));
+    PutFitted(plain, X(29), Y(41.5), Value(card, sim::kIssuer), X(82) - X(29));
     Put(label, kValueColour, X(13), Y(48.5), simtext::kValidity);
     const std::u16string start = card[sim::kUseLifeStart].value_or(u""), end = card[sim::kUseLifeEnd].value_or(u"");
-    Put(value, kValueColour, X(29), Y(48.5), sim::ToWide(sim::ValidityText(start, end)));
+    PutFitted(plain, X(29), Y(48.5), sim::ToWide(sim::ValidityText(start, end)), X(82) - X(29));
 }
 
 void CRecordPainter::Caption()

@@ -50,6 +50,23 @@ bool FindEncoder(const wchar_t* mime, CLSID& clsid)
     return false;
 }
 
+class CGpBitmap
+{
+public:
+    CGpBitmap() = default;
+    ~CGpBitmap()
+    {
+        if (m_p) GdipDisposeImage(m_p);
+    }
+    CGpBitmap(const CGpBitmap&) = delete;
+    CGpBitmap& operator=(const CGpBitmap&) = delete;
+    GpBitmap** Out() { return &m_p; }
+    GpBitmap* Get() const { return m_p; }
+
+private:
+    GpBitmap* m_p = nullptr;
+};
+
 // EncoderQuality, spelled out: the SDK's GUID object needs a library that
 // mingw does not always ship.
 const GUID kEncoderQuality = {0x1d5be4b5, 0xfa4a, 0x452d, {0x9c, 0xdd, 0x5d, 0xb3, 0x51, 0x05, 0xe7, 0xeb}};
@@ -61,9 +78,10 @@ bool SaveJpeg(const void* bits, int width, int height, int stride, const std::ws
     CGdiplusSession session;
     CLSID jpeg;
     if (!session || !FindEncoder(L"image/jpeg", jpeg)) return false;
-    GpBitmap* bitmap = nullptr;
+    // Declared after the session: disposed of before GDI+ shuts down.
+    CGpBitmap bitmap;
     if (GdipCreateBitmapFromScan0(width, height, stride, PixelFormat32bppRGB,
-                                  static_cast<BYTE*>(const_cast<void*>(bits)), &bitmap) != Ok)
+                                  static_cast<BYTE*>(const_cast<void*>(bits)), bitmap.Out()) != Ok)
         return false;
     ULONG quality = 90;
     EncoderParameters params{};
@@ -72,7 +90,5 @@ bool SaveJpeg(const void* bits, int width, int height, int stride, const std::ws
     params.Parameter[0].Type = EncoderParameterValueTypeLong;
     params.Parameter[0].NumberOfValues = 1;
     params.Parameter[0].Value = &quality;
-    const Status status = GdipSaveImageToFile(bitmap, path.c_str(), &jpeg, &params);
-    GdipDisposeImage(bitmap);
-    return status == Ok;
+    return GdipSaveImageToFile(bitmap.Get(), path.c_str(), &jpeg, &params) == Ok;
 }

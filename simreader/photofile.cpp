@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "gdiguard.h"
 #include "portrait.h"
 #include "winfs.h"
 #include "wintext.h"
@@ -41,11 +42,9 @@ bool PlacePhoto(const sim::Card& card, const std::wstring& baseDir, sim::Image& 
 
 sim::Image LoadBmpFile(const std::wstring& path)
 {
-    const auto bitmap = static_cast<HBITMAP>(
-        LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
-    if (!bitmap) return {};
+    const CGdiObject bitmap(LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     BITMAP bm{};
-    GetObjectW(bitmap, sizeof bm, &bm);
+    if (!bitmap || !GetObjectW(bitmap.Get(), sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return {};
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = bm.bmWidth;
@@ -54,11 +53,9 @@ sim::Image LoadBmpFile(const std::wstring& path)
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     std::vector<RGBQUAD> bits(size_t(bm.bmWidth) * bm.bmHeight);
-    const HDC screen = GetDC(nullptr);
-    const int rows = GetDIBits(screen, bitmap, 0, bm.bmHeight, bits.data(), &info, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
-    DeleteObject(bitmap);
-    if (rows != bm.bmHeight) return {};
+    const CMemoryDC dc;  // GetDIBits wants a DC; the bitmap is never selected into it
+    if (!dc || GetDIBits(dc, HBITMAP(bitmap.Get()), 0, bm.bmHeight, bits.data(), &info, DIB_RGB_COLORS) != bm.bmHeight)
+        return {};
     sim::Image image(bm.bmWidth, bm.bmHeight);
     for (size_t i = 0; i < bits.size(); ++i) image.pixels[i] = {bits[i].rgbRed, bits[i].rgbGreen, bits[i].rgbBlue};
     return image;

@@ -134,10 +134,16 @@ Box PhotoBox()
 
 Image PaintRecordBase(const Image& photo)
 {
-    Image page(kPageW, kPageH);
-    PaintFace(page, kFrontBox, true);
-    PaintFace(page, kBackBox, false);
-    PaintEmblem(page, kBackBox.x + Mm(13.5), kBackBox.y + Mm(13.5), Mm(9.0));
+    // The faces are the same on every card and take most of the time of a
+    // save (which the operator waits for): painted once.
+    static const Image blank = [] {
+        Image page(kPageW, kPageH);
+        PaintFace(page, kFrontBox, true);
+        PaintFace(page, kBackBox, false);
+        PaintEmblem(page, kBackBox.x + Mm(13.5), kBackBox.y + Mm(13.5), Mm(9.0));
+        return page;
+    }();
+    Image page = blank;
     PlacePhoto(page, photo);
     return page;
 }

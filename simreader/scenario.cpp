@@ -201,9 +201,7 @@ void CParser::Directive(const std::vector<std::string_view>& words, std::string_
     }
     if (name == "save") {
         Once(name);
-        int save = 0;
-        if (!one || !ParseInt(words[1], 0, 1, save)) throw Error{"save takes 0 or 1"};
-        m_scenario.saveWrites = save == 1;
+        if (!one || !ParseInt(words[1], INT_MIN, INT_MAX, m_scenario.save)) throw Error{"save takes one integer"};
         return;
     }
     throw Error{"unknown line '" + name + "' (expected init, poll, delay, save, log, card or KEY = VALUE)"};

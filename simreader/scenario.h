@@ -26,7 +26,7 @@ struct Scenario
     std::vector<PollStep> poll;  // never empty after parsing
     RunOut runOut = kRepeatLast;
     int delayMs = 0;  // each VXRC_ReadCard takes this long
-    bool saveWrites = true;  // false: VXRC_SaveIDCard fails without writing
+    int save = 1;  // VXRC_SaveIDCard: 1 writes the record; any other answer is given without writing
     std::optional<std::u16string> log;  // call log path as written
     std::vector<Card> cards;  // those the sequence names
 };

@@ -88,19 +88,21 @@ int CSimReader::Init()
 
 int CSimReader::ReadCard()
 {
-    sim::PollStep step;
-    int delay = 0;
+    int code = 0, delay = 0;
+    sim::Card card;  // a copy: a VXRC_Init during the delay may replace the scenario
     {
         CLock lock(m_lock);
         if (!m_bReady) return VXRC_NO_READER;
-        step = sim::NextStep(m_scenario, m_nNextStep);
+        const sim::PollStep& step = sim::NextStep(m_scenario, m_nNextStep);
+        code = step.code;
         delay = step.delayMs >= 0 ? step.delayMs : m_scenario.delayMs;
+        if (code == VXRC_CARD_READ) card = m_scenario.cards[step.card];
     }
     if (delay > 0) Sleep(DWORD(delay));  // a slow reader, without blocking a save
     CLock lock(m_lock);
     if (!m_bReady) return VXRC_NO_READER;
-    if (step.code == 1) TakeCard(m_scenario.cards[step.card]);
-    return step.code;
+    if (code == VXRC_CARD_READ) TakeCard(card);
+    return code;
 }
 
 // The photo is in place before the program hears of the card.
@@ -129,7 +131,8 @@ int CSimReader::SaveIDCard(const wchar_t* path)
     sim::Image photo;
     {
         CLock lock(m_lock);
-        if (!m_bHasCard || !m_scenario.saveWrites) return 0;
+        if (m_scenario.save != 1) return m_scenario.save;
+        if (!m_bHasCard) return 0;
         card = m_card;
         photo = m_photo;
     }

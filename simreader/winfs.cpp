@@ -55,28 +55,26 @@ bool IsFile(const std::wstring& path)
 
 bool ReadWholeFile(const std::wstring& path, std::vector<uint8_t>& out)
 {
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    const CFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER size{};
-    bool ok = GetFileSizeEx(file, &size) && size.QuadPart < (64 << 20);
-    if (ok) {
-        out.resize(size_t(size.QuadPart));
-        DWORD read = 0;
-        ok = out.empty() || (ReadFile(file, out.data(), DWORD(out.size()), &read, nullptr) && read == out.size());
-    }
-    CloseHandle(file);
-    return ok;
+    if (!file || !GetFileSizeEx(file.Get(), &size) || size.QuadPart >= (64 << 20)) return false;
+    out.resize(size_t(size.QuadPart));
+    DWORD read = 0;
+    return out.empty() || (ReadFile(file.Get(), out.data(), DWORD(out.size()), &read, nullptr) && read == out.size());
 }
 
 bool WriteFileAtomic(const std::wstring& path, const std::vector<uint8_t>& bytes)
 {
     const std::wstring temp = path + L".tmp" + std::to_wstring(GetCurrentThreadId());
-    const HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    const bool ok = WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size();
-    CloseHandle(file);
+    bool ok = false;
+    {
+        const CFileHandle file(
+            CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) return false;
+        DWORD written = 0;
+        ok = WriteFile(file.Get(), bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size();
+    }  // closed before the rename
     // The program may be reading the old file this very moment: retry a bit.
     for (int attempt = 0; ok && attempt < 10; ++attempt) {
         if (MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;

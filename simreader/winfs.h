@@ -7,6 +7,26 @@
 #include <string>
 #include <vector>
 
+// Owns a file handle (INVALID_HANDLE_VALUE when none).
+class CFileHandle
+{
+public:
+    explicit CFileHandle(HANDLE h = INVALID_HANDLE_VALUE) : m_h(h) {}
+    ~CFileHandle() { Reset(); }
+    CFileHandle(const CFileHandle&) = delete;
+    CFileHandle& operator=(const CFileHandle&) = delete;
+    void Reset(HANDLE h = INVALID_HANDLE_VALUE)
+    {
+        if (m_h != INVALID_HANDLE_VALUE) CloseHandle(m_h);
+        m_h = h;
+    }
+    HANDLE Get() const { return m_h; }
+    explicit operator bool() const { return m_h != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE m_h;
+};
+
 // Empty when the variable is not set.
 std::wstring EnvironmentValue(const wchar_t* name);
 

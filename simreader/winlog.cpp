@@ -16,11 +16,15 @@ void CCallLog::Start()
     QueryPerformanceCounter(&m_liStart);
 }
 
-long long CCallLog::Now() const
+sim::LogStamp CCallLog::Stamp() const
 {
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
-    return (now.QuadPart - m_liStart.QuadPart) * 1000 / (m_liFreq.QuadPart ? m_liFreq.QuadPart : 1);
+    sim::LogStamp stamp;
+    stamp.ms = (now.QuadPart - m_liStart.QuadPart) * 1000 / (m_liFreq.QuadPart ? m_liFreq.QuadPart : 1);
+    stamp.thread = GetCurrentThreadId();
+    stamp.ticks = now.QuadPart;
+    return stamp;
 }
 
 void CCallLog::Open(const std::wstring& path)
@@ -29,17 +33,9 @@ void CCallLog::Open(const std::wstring& path)
     AcquireSRWLockExclusive(&m_lock);
     m_bTriedEnv = true;
     if (!path.empty())
-        m_hFile = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        m_file.Reset(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     ReleaseSRWLockExclusive(&m_lock);
-}
-
-bool CCallLog::IsOpen()
-{
-    AcquireSRWLockShared(&m_lock);
-    const bool open = m_hFile != INVALID_HANDLE_VALUE;
-    ReleaseSRWLockShared(&m_lock);
-    return open;
 }
 
 void CCallLog::OpenFromEnvironmentOnce()
@@ -53,8 +49,7 @@ void CCallLog::OpenFromEnvironmentOnce()
 void CCallLog::Close()
 {
     AcquireSRWLockExclusive(&m_lock);
-    if (m_hFile != INVALID_HANDLE_VALUE) CloseHandle(m_hFile);
-    m_hFile = INVALID_HANDLE_VALUE;
+    m_file.Reset();
     ReleaseSRWLockExclusive(&m_lock);
 }
 
@@ -65,7 +60,7 @@ void CCallLog::Call(const char* function, const std::optional<std::wstring>& arg
     if (arg) utf8 = sim::WideToUtf8(*arg);
     AcquireSRWLockExclusive(&m_lock);
     // The time is taken under the lock so that it never goes back in the file.
-    Append(sim::FormatCallLine(Now(), GetCurrentThreadId(), function, utf8, result, quoteResult));
+    Append(sim::FormatCallLine(Stamp(), function, utf8, result, quoteResult));
     ReleaseSRWLockExclusive(&m_lock);
 }
 
@@ -73,15 +68,15 @@ void CCallLog::Note(const std::wstring& text)
 {
     OutputDebugStringW((L"VXReadcarder: " + text + L"\n").c_str());
     AcquireSRWLockExclusive(&m_lock);
-    Append(sim::FormatNoteLine(Now(), GetCurrentThreadId(), sim::WideToUtf8(text)));
+    Append(sim::FormatNoteLine(Stamp(), sim::WideToUtf8(text)));
     ReleaseSRWLockExclusive(&m_lock);
 }
 
 // One WriteFile a line: the system has it at once, nothing is buffered here.
 void CCallLog::Append(const std::string& line)
 {
-    if (m_hFile == INVALID_HANDLE_VALUE) return;
+    if (!m_file) return;
     const std::string text = line + "\n";
     DWORD written = 0;
-    WriteFile(m_hFile, text.data(), DWORD(text.size()), &written, nullptr);
+    WriteFile(m_file.Get(), text.data(), DWORD(text.size()), &written, nullptr);
 }

@@ -7,6 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "calllog.h"
+
+#include "winfs.h"
+
 class CCallLog
 {
 public:
@@ -15,7 +19,6 @@ public:
     void Start();  // the time base: when the DLL was loaded
     // Opens `path` (appending), or none when empty; closes the previous one.
     void Open(const std::wstring& path);
-    bool IsOpen();
     // Opens VXSIM_LOG once if nothing is open yet (calls before VXRC_Init).
     void OpenFromEnvironmentOnce();
     void Close();
@@ -26,10 +29,10 @@ public:
 
 private:
     void Append(const std::string& line);
-    long long Now() const;
+    sim::LogStamp Stamp() const;  // now, on this thread
 
     SRWLOCK m_lock = SRWLOCK_INIT;
-    HANDLE m_hFile = INVALID_HANDLE_VALUE;
+    CFileHandle m_file;
     bool m_bTriedEnv = false;
     LARGE_INTEGER m_liStart{};
     LARGE_INTEGER m_liFreq{};

@@ -28,7 +28,7 @@ TEST(SimScenario, EmptyTextIsTheDemo)
 {
     const sim::Scenario s = Parse("");
     EXPECT_EQ(s.init, 1);
-    EXPECT_TRUE(s.saveWrites);
+    EXPECT_EQ(s.save, 1);
     EXPECT_FALSE(s.log);
     EXPECT_EQ(s.runOut, sim::Scenario::kLoop);
     ASSERT_EQ(s.cards.size(), sim::DemoDeck().size());
@@ -54,11 +54,11 @@ TEST(SimScenario, SequenceAndRunOut)
     EXPECT_EQ(loop.poll[2].delayMs, 800);
     EXPECT_EQ(loop.poll[0].delayMs, -1);
 
-    const sim::Scenario last = Parse("poll 1:demo2 repeat\ndelay 250\ninit -7\nsave 0\nlog \"C:\\my logs\\a.log\"\n");
+    const sim::Scenario last = Parse("poll 1:demo2 repeat\ndelay 250\ninit -7\nsave -3\nlog \"C:\\my logs\\a.log\"\n");
     EXPECT_EQ(Codes(last, 3), (std::vector<int>{1, 1, 1}));
     EXPECT_EQ(last.delayMs, 250);
     EXPECT_EQ(last.init, -7);
-    EXPECT_FALSE(last.saveWrites);
+    EXPECT_EQ(last.save, -3);
     EXPECT_EQ(last.log, u"C:\\my logs\\a.log");
 }
 
@@ -141,7 +141,7 @@ TEST(SimScenario, Errors)
         {"init\n", 1, "init takes one integer"},
         {"init 1\ninit 2\n", 2, "given twice"},
         {"init = 1\n", 1, "without '='"},
-        {"save 2\n", 1, "save takes 0 or 1"},
+        {"save yes\n", 1, "save takes one integer"},
         {"delay -1\n", 1, "delay takes milliseconds"},
         {"log\n", 1, "log needs a file path"},
         {"Name = x\n", 1, "outside a card"},
@@ -164,7 +164,7 @@ TEST(SimScenario, Errors)
         EXPECT_EQ(result.line, c.line) << c.text;
         EXPECT_NE(result.error.find(c.message), std::string::npos) << c.text << " -> " << result.error;
     }
-    EXPECT_EQ(sim::ParseScenario("\n\nsave 3").Message(), "line 3: save takes 0 or 1");
+    EXPECT_EQ(sim::ParseScenario("\n\nsave 1 0").Message(), "line 3: save takes one integer");
 }
 
 }  // namespace

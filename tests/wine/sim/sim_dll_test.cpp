@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,24 +72,47 @@ void RemoveTree(const std::wstring& dir)
     RemoveDirectoryW(dir.c_str());
 }
 
-// Width and height as GDI+ decodes the file; 0 x 0 when it cannot.
-SIZE DecodedSize(const std::wstring& path)
+// The file as GDI+ decodes it; empty when it cannot.
+sim::Image Decode(const std::wstring& path)
 {
     using namespace Gdiplus;
     ULONG_PTR token = 0;
     GdiplusStartupInput input;
-    SIZE size{};
-    if (GdiplusStartup(&token, &input, nullptr) != Ok) return size;
-    GpImage* image = nullptr;
-    if (DllExports::GdipLoadImageFromFile(path.c_str(), &image) == Ok) {
+    sim::Image out;
+    if (GdiplusStartup(&token, &input, nullptr) != Ok) return out;
+    GpBitmap* bitmap = nullptr;
+    if (DllExports::GdipCreateBitmapFromFile(path.c_str(), &bitmap) == Ok) {
         UINT w = 0, h = 0;
-        DllExports::GdipGetImageWidth(image, &w);
-        DllExports::GdipGetImageHeight(image, &h);
-        size = {LONG(w), LONG(h)};
-        DllExports::GdipDisposeImage(image);
+        DllExports::GdipGetImageWidth(bitmap, &w);
+        DllExports::GdipGetImageHeight(bitmap, &h);
+        const GpRect all{0, 0, INT(w), INT(h)};
+        BitmapData data{};
+        if (DllExports::GdipBitmapLockBits(bitmap, &all, ImageLockModeRead, PixelFormat24bppRGB, &data) == Ok) {
+            out = sim::Image(int(w), int(h));
+            for (int y = 0; y < out.height; ++y) {
+                const auto* row = static_cast<const BYTE*>(data.Scan0) + y * data.Stride;
+                for (int x = 0; x < out.width; ++x) out.at(x, y) = {row[3 * x + 2], row[3 * x + 1], row[3 * x]};
+            }
+            DllExports::GdipBitmapUnlockBits(bitmap, &data);
+        }
+        DllExports::GdipDisposeImage(bitmap);
     }
     GdiplusShutdown(token);
-    return size;
+    return out;
+}
+
+// Pixels in `box` that differ clearly between two pages: printed text,
+// not the noise of JPEG compression.
+int Differing(const sim::Image& a, const sim::Image& b, const sim::Box& box)
+{
+    int n = 0;
+    for (int y = box.y; y < box.y + box.h; ++y) {
+        for (int x = box.x; x < box.x + box.w; ++x) {
+            const sim::Rgb p = a.at(x, y), q = b.at(x, y);
+            n += std::abs(p.r - q.r) > 100 || std::abs(p.g - q.g) > 100 || std::abs(p.b - q.b) > 100;
+        }
+    }
+    return n;
 }
 
 class SimDll : public ::testing::Test
@@ -285,20 +309,75 @@ TEST_F(SimDll, SaveWritesAJpegIntoExistingFoldersOnly)
     ASSERT_GT(jpeg.size(), 2u);
     EXPECT_EQ(jpeg[0], 0xFF);
     EXPECT_EQ(jpeg[1], 0xD8);
-    const SIZE size = DecodedSize(path);
-    EXPECT_EQ(size.cx, sim::kPageW);
-    EXPECT_EQ(size.cy, sim::kPageH);
+    const sim::Image page = Decode(path);
+    EXPECT_EQ(page.width, sim::kPageW);
+    EXPECT_EQ(page.height, sim::kPageH);
     EXPECT_FALSE(Exists(m_dir + L"\\early.jpg"));
 }
 
-TEST_F(SimDll, SaveZeroNeverWrites)
+// Values and the card's own texts in their places: a long name shrinks
+// short of the photo, a long address short of the number below it.
+TEST_F(SimDll, RecordPrintsEachValueInItsRoom)
 {
-    Scenario("save 0\npoll 1:demo1\n");
+    Scenario(u8"poll 1:Full 1:Empty\n"
+             u8"card Full from demo2\n"
+             u8"Name = 欧阳娜娜娜丽莎·阿卜杜热合曼\n"
+             u8"Address = 广西壮族自治区南宁市青秀区民族大道东段凤岭北路金湖广场东盟商务区国际公寓A座2801室附1号\n"
+             u8"photo = none\n"
+             u8"card Empty\n"
+             u8"photo = none\n");
     Load();
     ASSERT_EQ(Init(), 1);
+    const std::wstring full = m_dir + L"\\full.jpg", empty = m_dir + L"\\empty.jpg";
     ASSERT_EQ(ReadCard(), 1);
-    EXPECT_EQ(SaveIDCard((m_dir + L"\\card.jpg").c_str()), 0);
-    EXPECT_FALSE(Exists(m_dir + L"\\card.jpg"));
+    ASSERT_EQ(SaveIDCard(full.c_str()), 1);
+    ASSERT_EQ(ReadCard(), 1);
+    ASSERT_EQ(SaveIDCard(empty.c_str()), 1);
+    const sim::Image a = Decode(full), b = Decode(empty);
+    ASSERT_EQ(a.width, sim::kPageW);
+    ASSERT_EQ(b.width, sim::kPageW);
+
+    const int fx = sim::kFrontBox.x, fy = sim::kFrontBox.y, bx = sim::kBackBox.x, by = sim::kBackBox.y;
+    const sim::Box photo = sim::PhotoBox();
+    using sim::Mm;
+    struct Room
+    {
+        const char* what;
+        sim::Box box;
+        bool printed;
+    };
+    const Room rooms[] = {
+        {"name", {fx + Mm(17), fy + Mm(7), photo.x - fx - Mm(17), Mm(4.5)}, true},
+        {"address", {fx + Mm(17), fy + Mm(28), Mm(36), Mm(16)}, true},
+        {"number", {fx + Mm(27), fy + Mm(45), Mm(50), Mm(4.5)}, true},
+        {"issuer", {bx + Mm(29), by + Mm(38), Mm(40), Mm(4.5)}, true},
+        {"validity", {bx + Mm(29), by + Mm(45), Mm(40), Mm(4.5)}, true},
+        {"photo", photo, false},
+        {"below the address", {fx + Mm(17), fy + Mm(44.8), Mm(9.5), Mm(5)}, false},
+        {"card title", {bx + Mm(20), by + Mm(6), Mm(60), Mm(22)}, false},
+    };
+    for (const Room& room : rooms) {
+        SCOPED_TRACE(room.what);
+        if (room.printed)
+            EXPECT_GT(Differing(a, b, room.box), 100);
+        else
+            EXPECT_EQ(Differing(a, b, room.box), 0);
+    }
+}
+
+TEST_F(SimDll, SaveAnswersTheScenarioWithoutWriting)
+{
+    for (const int answer : {0, 2, -1}) {
+        SCOPED_TRACE(answer);
+        Scenario("save " + std::to_string(answer) + "\npoll 1:demo1\n");
+        Load();
+        ASSERT_EQ(Init(), 1);
+        ASSERT_EQ(ReadCard(), 1);
+        EXPECT_EQ(SaveIDCard((m_dir + L"\\card.jpg").c_str()), answer);
+        EXPECT_FALSE(Exists(m_dir + L"\\card.jpg"));
+        FreeLibrary(m_hDll);
+        m_hDll = nullptr;
+    }
 }
 
 TEST_F(SimDll, ScenarioBesideTheDllAndSlowPolls)
@@ -314,16 +393,56 @@ TEST_F(SimDll, ScenarioBesideTheDllAndSlowPolls)
 
 TEST_F(SimDll, ScenarioErrorFailsInitAndIsLogged)
 {
-    Scenario("poll -2\ncard A\nNmae = x\n");
+    struct Case
+    {
+        const char* scenario;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"poll -2\ncard A\nNmae = x\n", "line 3: unknown property 'Nmae'"},
+        {"poll 1:A\ncard A\nphoto = file absent.bmp\n", "card A: no photo file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        DeleteFileW(m_log.c_str());
+        Scenario(c.scenario);
+        Load();
+        EXPECT_EQ(Init(), 0);
+        EXPECT_EQ(ReadCard(), VXRC_NO_READER);
+        const std::vector<sim::LogLine> lines = LogLines();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[0].call, "!");
+        EXPECT_NE(lines[0].note.find(c.note), std::string::npos) << lines[0].note;
+        EXPECT_EQ(lines[1].call, "VXRC_Init");
+        EXPECT_EQ(lines[1].result, "0");
+        FreeLibrary(m_hDll);
+        m_hDll = nullptr;
+    }
+}
+
+// The scenario's `log` line, relative to the scenario, unless VXSIM_LOG
+// names a log.
+TEST_F(SimDll, LogFromTheScenarioUnlessTheEnvironmentNamesOne)
+{
+    const std::wstring own = m_dir + L"\\own.log";
+    Scenario("log own.log\npoll -2\n");
+    SetEnvironmentVariableW(L"VXSIM_LOG", nullptr);
     Load();
-    EXPECT_EQ(Init(), 0);
-    EXPECT_EQ(ReadCard(), VXRC_NO_READER);
-    const std::vector<sim::LogLine> lines = LogLines();
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[0].call, "!");
-    EXPECT_NE(lines[0].note.find("line 3: unknown property 'Nmae'"), std::string::npos) << lines[0].note;
-    EXPECT_EQ(lines[1].call, "VXRC_Init");
-    EXPECT_EQ(lines[1].result, "0");
+    ASSERT_EQ(Init(), 1);
+    ReadCard();
+    FreeLibrary(m_hDll);
+    m_hDll = nullptr;
+    const std::vector<uint8_t> bytes = ReadBytes(own);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("VXRC_Init -> 1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("VXRC_ReadCard -> -2\n"), std::string::npos) << text;
+
+    DeleteFileW(own.c_str());
+    SetEnvironmentVariableW(L"VXSIM_LOG", m_log.c_str());
+    Load();
+    ASSERT_EQ(Init(), 1);
+    EXPECT_FALSE(Exists(own));
+    ASSERT_EQ(LogLines().size(), 1u);
 }
 
 TEST_F(SimDll, LogTellsCallsThreadsAndArguments)
