@@ -1,5 +1,40 @@
 #include "karovex_run.h"
 
+#include "res/resource.h"
+
+const int kHolderLabelIds[10] = {IDC_NAME,      IDC_SEX,     IDC_NATION,    IDC_BIRTH_YEAR, IDC_BIRTH_MONTH,
+                                 IDC_BIRTH_DAY, IDC_ADDRESS, IDC_ID_NUMBER, IDC_ISSUER,     IDC_VALIDITY};
+
+std::string AnsiToUtf8(const std::string& text)
+{
+    const int nWide = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(nWide, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), nWide);
+    const int nUtf8 = WideCharToMultiByte(CP_UTF8, 0, wide.data(), nWide, nullptr, 0, nullptr, nullptr);
+    std::string utf8(nUtf8, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), nWide, utf8.data(), nUtf8, nullptr, nullptr);
+    return utf8;
+}
+
+// Every value quoted, so that padding survives; a doubled quote is one.
+CScenario& CScenario::Card(const std::string& id, const CardProps& props)
+{
+    Line("card " + id);
+    for (const auto& [key, value] : props)
+    {
+        if (!value)
+        {
+            Line(key + " = (null)");
+            continue;
+        }
+        std::string quoted = "\"";
+        for (const char ch : AnsiToUtf8(*value))
+            quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+        Line(key + " = " + quoted + "\"");
+    }
+    return *this;
+}
+
 CallLog ParseCallLog(const std::string& text)
 {
     CallLog log;
@@ -30,6 +65,15 @@ size_t CountCalls(const CallLog& log, const std::string& call)
     return n;
 }
 
+CallLog CallsTo(const CallLog& log, const std::string& call)
+{
+    CallLog lines;
+    for (const auto& line : log)
+        if (line.call == call)
+            lines.push_back(line);
+    return lines;
+}
+
 void KarovexRun::SetUp()
 {
     const std::string bin = e2e::BinDir();
@@ -37,16 +81,35 @@ void KarovexRun::SetUp()
         ASSERT_TRUE(m_folder.CopyIn(bin + "\\" + file)) << "missing " << bin << "\\" << file;
 }
 
+bool KarovexRun::MoveProgramTo(const std::string& name)
+{
+    const std::string dir = m_folder.File(name);
+    if (!CreateDirectoryA(dir.c_str(), nullptr))
+        return false;
+    m_strAppDir = dir + "\\";
+    for (const char* file : {"Karovex.exe", "VXReadcarder.dll"})
+        if (!CopyFileA(m_folder.File(file).c_str(), (m_strAppDir + file).c_str(), FALSE))
+            return false;
+    return true;
+}
+
 bool KarovexRun::Launch(const CScenario& scenario)
 {
     const std::string scenarioFile = m_folder.File("scenario.txt");
     if (!e2e::WriteTextFile(scenarioFile, scenario.Text()))
+    {
+        ADD_FAILURE() << "cannot write " << scenarioFile;
         return false;
+    }
     uidrv::LaunchSpec spec;
-    spec.exe = m_folder.File("Karovex.exe");
+    spec.exe = m_strAppDir + "Karovex.exe";
     spec.workDir = m_folder.Path();
     spec.env = {{"VXSIM_SCENARIO", scenarioFile}, {"VXSIM_LOG", m_folder.File("calls.log")}};
-    return m_process.Launch(spec);
+    spec.env.insert(spec.env.end(), m_env.begin(), m_env.end());
+    if (m_process.Launch(spec))
+        return true;
+    ADD_FAILURE() << "cannot start " << spec.exe << ": error " << GetLastError();
+    return false;
 }
 
 bool KarovexRun::Start(const CScenario& scenario)
@@ -60,6 +123,26 @@ bool KarovexRun::Start(const CScenario& scenario)
 std::string KarovexRun::Label(int id) const
 {
     return uidrv::ControlText(m_hwndMain, id).value_or("<no answer>");
+}
+
+bool KarovexRun::WaitLabel(int id, const std::string& text) const
+{
+    return uidrv::WaitUntil([&] { return Label(id) == text; }, kWaitMs);
+}
+
+bool KarovexRun::SetLabel(int id, const std::string& text) const
+{
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutA(Item(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_NORMAL,
+                               uidrv::kMessageTimeoutMs, &result) != 0;
+}
+
+std::vector<std::string> KarovexRun::HolderLabels() const
+{
+    std::vector<std::string> texts;
+    for (const int id : kHolderLabelIds)
+        texts.push_back(Label(id));
+    return texts;
 }
 
 std::vector<std::string> KarovexRun::LabelTexts() const

@@ -1,0 +1,324 @@
+// Saving the card record through the reader library and printing the
+// record saved last through the shell's "print" verb.
+#include "karovex_run.h"
+
+#include "record.h"  // the simulated reader's record page
+#include "res/resource.h"
+
+using namespace uidrv;
+
+namespace
+{
+
+const char kSaveOk[] = "保存成功，请重新刷卡...";
+const char kSaveFailed[] = "保存失败，请重新刷卡...";
+const char kSaveFirst[] = "请先保存记录再打印";
+const char kSaveCall[] = "VXRC_SaveIDCard";
+
+const char kIdA[] = "110105198806150315";
+const char kIdB[] = "64010419580923024X";
+
+CardProps Holder(const char* name, const std::optional<std::string>& idNumber)
+{
+    return {{"Name", name},         {"Sex", "女"},     {"Nation", "回"},
+            {"BirthDay", "19580923"}, {"IdNum", idNumber}, {"Issuer", "银川市公安局"},
+            {"UseLifeStart", "20100517"}, {"UseLifeEnd", "长期"}};
+}
+
+// Complete lines only.
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+bool FolderIsEmpty(const std::string& dir)
+{
+    WIN32_FIND_DATAA fd;
+    HANDLE hFind = FindFirstFileA((dir + "\\*").c_str(), &fd);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return true;
+    bool empty = true;
+    do
+        empty = empty && (strcmp(fd.cFileName, ".") == 0 || strcmp(fd.cFileName, "..") == 0);
+    while (FindNextFileA(hFind, &fd));
+    FindClose(hFind);
+    return empty;
+}
+
+struct SaveCase
+{
+    const char* name;
+    const char* polls;  // card A has a good number, card B the case's; the last code repeats
+    size_t shownAfter;  // polls until the card saved is on screen
+    std::optional<std::string> idNumber;  // card B's, as the card gives it
+    bool recordFolder;                    // CardBmp exists
+    int save;                             // the scenario's "save": what the library answers when it can
+    const char* answer;                   // the library's answer as logged; null: not called
+    bool saved;
+};
+
+void PrintTo(const SaveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SaveRun : public KarovexRun, public ::testing::WithParamInterface<SaveCase>
+{
+};
+
+// The number label shows what the card gave; the save reports its outcome,
+// reaches the library only with a number that can name a file, and leaves a
+// file only when the library wrote one.
+TEST_P(SaveRun, SaveReportsItsOutcome)
+{
+    const SaveCase& c = GetParam();
+    if (c.recordFolder)
+    {
+        ASSERT_TRUE(MakeRecordFolder());
+    }
+    ASSERT_TRUE(Start(CScenario()
+                          .Save(c.save)
+                          .Card("A", Holder("甲", kIdA))
+                          .Card("B", Holder("乙", c.idNumber))
+                          .Poll(std::string(c.polls) + " repeat")));
+    ASSERT_TRUE(WaitPollsDone(c.shownAfter));
+    const bool read = std::string(c.polls).find("1:B") != std::string::npos;
+    EXPECT_EQ(Label(IDC_ID_NUMBER), read ? c.idNumber.value_or("") : "");
+
+    ASSERT_TRUE(SetLabel(IDC_MESSAGE, "#"));
+    ASSERT_TRUE(Click(IDC_BTN_SAVE));
+    EXPECT_EQ(Label(IDC_MESSAGE), c.saved ? kSaveOk : kSaveFailed);
+    const CallLog saves = CallsTo(Log(), kSaveCall);
+    if (c.answer)
+    {
+        ASSERT_EQ(saves.size(), 1u);
+        EXPECT_EQ(saves[0].arg, AnsiToUtf8(RecordPath(*c.idNumber)));
+        EXPECT_EQ(saves[0].result, c.answer);
+    }
+    else
+    {
+        EXPECT_TRUE(saves.empty()) << saves[0].arg.value_or("");
+    }
+    if (c.saved)
+    {
+        EXPECT_TRUE(e2e::FileExists(RecordPath(*c.idNumber)));
+    }
+    else
+    {
+        EXPECT_TRUE(FolderIsEmpty(AppDir() + "CardBmp"));
+    }
+}
+
+const SaveCase kSaveCases[] = {
+    {"BeforeAnyRead", "-2 0", 1, kIdB, true, 1, nullptr, false},
+    {"NumberMissingAfterOneWasShown", "1:A 1:B 0", 2, std::nullopt, true, 1, nullptr, false},
+    {"NumberClimbsOutOfTheFolder", "1:A 1:B 0", 2, "..\\x", true, 1, nullptr, false},
+    {"NumberWithAColon", "1:A 1:B 0", 2, "C:x", true, 1, nullptr, false},
+    {"NumberLongerThan32", "1:A 1:B 0", 2, std::string(33, '7'), true, 1, nullptr, false},
+    {"NumberOf32", "1:A 1:B 0", 2, std::string(32, '7'), true, 1, "1", true},
+    {"RecordFolderMissing", "1:A 1:B 0", 2, kIdB, false, 1, "0", false},
+    {"LibraryFails", "1:A 1:B 0", 2, kIdB, true, 0, "0", false},
+    {"LibraryAnswersTwo", "1:A 1:B 0", 2, kIdB, true, 2, "2", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Save, SaveRun, ::testing::ValuesIn(kSaveCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The record lands as a JPEG of the library's record page, in CardBmp below
+// the program folder, named after the number; a second save of the same
+// card hands the library the same path and reports again.
+TEST_F(KarovexRun, SaveWritesTheRecordAsJpegNamedAfterTheNumber)
+{
+    ASSERT_TRUE(MakeRecordFolder());
+    ASSERT_TRUE(Start(CScenario().Card("A", Holder("甲", kIdA)).Poll("1:A 0 repeat")));
+    ASSERT_TRUE(WaitPollsDone(1));
+    ASSERT_TRUE(Click(IDC_BTN_SAVE));
+    EXPECT_EQ(Label(IDC_MESSAGE), kSaveOk);
+
+    const std::string path = RecordPath(kIdA);
+    const std::string bytes = e2e::ReadTextFile(path);
+    ASSERT_GT(bytes.size(), 4u) << path;
+    EXPECT_EQ(bytes.substr(0, 3), "\xFF\xD8\xFF");  // start of image, then a marker
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\xFF\xD9");
+    CScreenImage image;
+    ASSERT_TRUE(image.LoadPng(path));  // GDI+ decodes any image format
+    EXPECT_EQ(image.Width(), sim::kPageW);
+    EXPECT_EQ(image.Height(), sim::kPageH);
+
+    ASSERT_TRUE(SetLabel(IDC_MESSAGE, "#"));
+    ASSERT_TRUE(Click(IDC_BTN_SAVE));
+    EXPECT_EQ(Label(IDC_MESSAGE), kSaveOk);
+    const CallLog saves = CallsTo(Log(), kSaveCall);
+    ASSERT_EQ(saves.size(), 2u);
+    for (const auto& save : saves)
+    {
+        EXPECT_EQ(save.arg, AnsiToUtf8(path));
+        EXPECT_EQ(save.result, "1");
+    }
+}
+
+// The "print" verb of .jpg files runs kxprintrec, which notes the file it is
+// given. Wine's shell looks verbs up under HKEY_CLASSES_ROOT only (one under
+// HKCU\Software\Classes is not found), so the registration goes there,
+// under a class of our own, and the previous .jpg class comes back after.
+class CPrintVerb
+{
+public:
+    bool Register(const std::string& command)
+    {
+        HKEY hKey = nullptr;
+        DWORD disposition = 0;
+        if (RegCreateKeyExA(HKEY_CLASSES_ROOT, ".jpg", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey,
+                            &disposition) != ERROR_SUCCESS)
+            return false;
+        m_bCreated = disposition == REG_CREATED_NEW_KEY;
+        char old[256] = "";
+        DWORD cb = sizeof old;
+        if (!m_bCreated && RegQueryValueExA(hKey, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(old), &cb) ==
+                               ERROR_SUCCESS)
+            m_oldClass = old;
+        m_bRegistered = true;
+        const bool ok = SetDefault(hKey, kClass);
+        RegCloseKey(hKey);
+        if (!ok || RegCreateKeyExA(HKEY_CLASSES_ROOT, (std::string(kClass) + "\\shell\\print\\command").c_str(), 0,
+                                   nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey, nullptr) != ERROR_SUCCESS)
+            return false;
+        const bool set = SetDefault(hKey, command);
+        RegCloseKey(hKey);
+        return set;
+    }
+
+    ~CPrintVerb()
+    {
+        if (!m_bRegistered)
+            return;
+        RegDeleteTreeA(HKEY_CLASSES_ROOT, kClass);
+        if (m_bCreated)
+        {
+            RegDeleteTreeA(HKEY_CLASSES_ROOT, ".jpg");
+            return;
+        }
+        HKEY hKey = nullptr;
+        if (RegOpenKeyExA(HKEY_CLASSES_ROOT, ".jpg", 0, KEY_SET_VALUE, &hKey) != ERROR_SUCCESS)
+            return;
+        if (m_oldClass)
+            SetDefault(hKey, *m_oldClass);
+        else
+            RegDeleteValueA(hKey, nullptr);
+        RegCloseKey(hKey);
+    }
+
+private:
+    static constexpr char kClass[] = "KarovexE2E.PrintRecorder";
+
+    static bool SetDefault(HKEY hKey, const std::string& value)
+    {
+        return RegSetValueExA(hKey, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                              static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
+    }
+
+    bool m_bRegistered = false;
+    bool m_bCreated = false;
+    std::optional<std::string> m_oldClass;
+};
+
+class PrintRun : public KarovexRun
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(KarovexRun::SetUp());
+        ASSERT_TRUE(m_verb.Register("\"" + e2e::ModuleDir() + "\\kxprintrec.exe\" \"" + m_strPrinted + "\" \"%1\""));
+    }
+
+    std::vector<std::string> Printed() const { return Lines(e2e::ReadTextFile(m_strPrinted)); }
+    bool WaitPrinted(size_t count) const
+    {
+        return WaitUntil([&] { return Printed().size() >= count; }, kWaitMs);
+    }
+
+    const std::string m_strPrinted = m_folder.File("printed.txt");
+    CPrintVerb m_verb;
+};
+
+// Print before any save asks for one and leaves the shell alone; after a
+// save it prints that record and writes no message of its own.
+TEST_F(PrintRun, PrintBeforeAnySaveAsksForOne)
+{
+    ASSERT_TRUE(MakeRecordFolder());
+    ASSERT_TRUE(Start(CScenario().Card("A", Holder("甲", kIdA)).Poll("1:A 0 repeat")));
+    ASSERT_TRUE(WaitPollsDone(1));
+    ASSERT_TRUE(Click(IDC_BTN_PRINT));
+    EXPECT_EQ(Label(IDC_MESSAGE), kSaveFirst);
+
+    ASSERT_TRUE(Click(IDC_BTN_SAVE));
+    ASSERT_EQ(Label(IDC_MESSAGE), kSaveOk);
+    ASSERT_TRUE(Click(IDC_BTN_PRINT));
+    ASSERT_TRUE(WaitPrinted(1));
+    EXPECT_EQ(Printed(), std::vector<std::string>{AnsiToUtf8(RecordPath(kIdA))});
+    EXPECT_EQ(Label(IDC_MESSAGE), kSaveOk);
+}
+
+// Card A saved, card B read: print gives A's file. B's save then fails in
+// the library (its file name is taken by a folder): print still gives A's.
+TEST_F(PrintRun, PrintUsesTheRecordSavedLast)
+{
+    ASSERT_TRUE(MakeRecordFolder());
+    ASSERT_TRUE(Start(CScenario()
+                          .Card("A", Holder("甲", kIdA))
+                          .Card("B", Holder("乙", kIdB))
+                          .Poll("1:A 0*8 1:B 0 repeat")));
+    ASSERT_TRUE(WaitPollsDone(1));
+    ASSERT_TRUE(Click(IDC_BTN_SAVE));
+    ASSERT_EQ(Label(IDC_MESSAGE), kSaveOk);
+    const std::string pathA = AnsiToUtf8(RecordPath(kIdA));
+    ASSERT_EQ(CallsTo(Log(), kSaveCall).at(0).arg, pathA) << "card B came before the save";
+
+    ASSERT_TRUE(WaitPollsDone(10));
+    ASSERT_EQ(Label(IDC_ID_NUMBER), kIdB);
+    ASSERT_TRUE(Click(IDC_BTN_PRINT));
+    ASSERT_TRUE(WaitPrinted(1));
+    EXPECT_EQ(Printed(), std::vector<std::string>{pathA});
+
+    ASSERT_TRUE(CreateDirectoryA(RecordPath(kIdB).c_str(), nullptr));
+    ASSERT_TRUE(Click(IDC_BTN_SAVE));
+    EXPECT_EQ(Label(IDC_MESSAGE), kSaveFailed);
+    const CallLog saves = CallsTo(Log(), kSaveCall);
+    ASSERT_EQ(saves.size(), 2u);
+    EXPECT_EQ(saves[1].arg, AnsiToUtf8(RecordPath(kIdB)));
+    EXPECT_EQ(saves[1].result, "0");
+    ASSERT_TRUE(Click(IDC_BTN_PRINT));
+    ASSERT_TRUE(WaitPrinted(2));
+    EXPECT_EQ(Printed(), (std::vector<std::string>{pathA, pathA}));
+}
+
+// From a folder named in Chinese, the library gets the same folder in
+// UTF-16 (logged as UTF-8) and writes the record there, and the shell is
+// given the code-page path of it.
+TEST_F(PrintRun, ChineseProgramFolderReachesLibraryAndShell)
+{
+    ASSERT_TRUE(MoveProgramTo("卡片 程序"));
+    ASSERT_TRUE(MakeRecordFolder());
+    ASSERT_TRUE(Start(CScenario().Card("A", Holder("甲", kIdA)).Poll("1:A 0 repeat")));
+    ASSERT_TRUE(WaitPollsDone(1));
+    ASSERT_TRUE(Click(IDC_BTN_SAVE));
+    EXPECT_EQ(Label(IDC_MESSAGE), kSaveOk);
+
+    const std::string path = AnsiToUtf8(RecordPath(kIdA));
+    ASSERT_NE(path.find(u8"\\卡片 程序\\CardBmp\\"), std::string::npos) << path;
+    const CallLog saves = CallsTo(Log(), kSaveCall);
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0].arg, path);
+    EXPECT_EQ(saves[0].result, "1");
+    EXPECT_TRUE(e2e::FileExists(RecordPath(kIdA)));
+
+    ASSERT_TRUE(Click(IDC_BTN_PRINT));
+    ASSERT_TRUE(WaitPrinted(1));
+    EXPECT_EQ(Printed(), std::vector<std::string>{path});
+}
+
+}  // namespace
