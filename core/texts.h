@@ -28,5 +28,10 @@ inline constexpr char kTxtSaveOk[] = "保存成功，请重新刷卡...";
 inline constexpr char kTxtSaveFailed[] = "保存失败，请重新刷卡...";
 inline constexpr char kTxtSaveFirst[] = "请先保存记录再打印";
 
+// Type faces of the labels: status lines, holder fields, identity number.
+inline constexpr char kTxtFaceStatus[] = "华文宋体";
+inline constexpr char kTxtFaceDetail[] = "黑体";
+inline constexpr char kFaceIdNumber[] = "OCR-B 10 BT";
+
 // Record formatting.
 inline constexpr char kTxtLongTerm[] = "长期";
