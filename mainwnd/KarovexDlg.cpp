@@ -29,6 +29,8 @@ BEGIN_MESSAGE_MAP(CKarovexDlg, CDialogEx)
     ON_BN_CLICKED(IDC_BTN_QUERY, &CKarovexDlg::OnBnClickedQuery)
     ON_BN_CLICKED(IDC_BTN_EXIT, &CKarovexDlg::OnBnClickedExit)
     ON_WM_NCHITTEST()
+    ON_WM_ERASEBKGND()
+    ON_MESSAGE(WM_KX_DRAW_PHOTO, &CKarovexDlg::OnDrawPhotoRequest)
 END_MESSAGE_MAP()
 
 CKarovexDlg::CKarovexDlg(CWnd* pParent) : CDialogEx(IDD, pParent), m_rcWindow{}
@@ -125,28 +127,6 @@ void CKarovexDlg::AttachLabels()
         l.pLabel->SubclassDlgItem(l.nID, this);
 }
 
-void CKarovexDlg::PlaceWindow()
-{
-    // Sized from the screen by the proportional layout; until then the
-    // template's own size, recorded as placed.
-    GetWindowRect(&m_rcWindow);
-}
-
-BOOL CKarovexDlg::LayoutButtons(RECT)
-{
-    return TRUE;
-}
-
-BOOL CKarovexDlg::LayoutLabels(RECT)
-{
-    return TRUE;
-}
-
-BOOL CKarovexDlg::SetupFonts()
-{
-    return TRUE;
-}
-
 void CKarovexDlg::StartReadThread()
 {
     m_pReadThread = AfxBeginThread(&CKarovexDlg::ReadCardThreadProc, this, THREAD_PRIORITY_NORMAL, 0, 0, nullptr);
@@ -170,26 +150,6 @@ BOOL CKarovexDlg::PreTranslateMessage(MSG* pMsg)
     return CDialogEx::PreTranslateMessage(pMsg);
 }
 
-void CKarovexDlg::OnPaint()
-{
-    CDialogEx::OnPaint();
-}
-
-HCURSOR CKarovexDlg::OnQueryDragIcon()
-{
-    return static_cast<HCURSOR>(m_hIcon);
-}
-
-HBRUSH CKarovexDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
-{
-    return CDialogEx::OnCtlColor(pDC, pWnd, nCtlColor);
-}
-
-LRESULT CKarovexDlg::OnNcHitTest(CPoint point)
-{
-    return CDialogEx::OnNcHitTest(point);
-}
-
 void CKarovexDlg::OnBnClickedOk()
 {
     // The worker writes into this dialog's labels: it must be gone before
@@ -205,11 +165,6 @@ void CKarovexDlg::OnBnClickedCancel()
     if (!StopReadThread())
         std::exit(KX_EXIT_OK);
     CDialogEx::OnCancel();
-}
-
-void CKarovexDlg::DrawHolderPhoto()
-{
-    // The holder photo is drawn by the photo renderer; nothing is drawn yet.
 }
 
 void CKarovexDlg::OnBnClickedQuery()

@@ -7,9 +7,13 @@
 
 #include "controls/TransparentStatic.h"
 #include "controls/ZevBitmapButton.h"
+#include "core/layout.h"
 #include "framework/afxwin.h"
 #include "mainwnd/EmbeddedFont.h"
 #include "res/resource.h"
+
+// Sent by the worker to have the holder photo drawn on the UI thread.
+#define WM_KX_DRAW_PHOTO (WM_APP + 1)
 
 class CKarovexDlg : public CDialogEx
 {
@@ -40,6 +44,8 @@ protected:
     void OnBnClickedQuery();
     void OnBnClickedExit();
     LRESULT OnNcHitTest(CPoint point);
+    BOOL OnEraseBkgnd(CDC* pDC);
+    LRESULT OnDrawPhotoRequest(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -50,8 +56,13 @@ private:
     void PlaceWindow();
     BOOL LayoutButtons(RECT rect);
     BOOL LayoutLabels(RECT rect);
+    void PlaceControl(int nID, const KxGridRect& grid, const RECT& rect);
     BOOL SetupFonts();
     void StartReadThread();
+
+    // The background picture over the whole client area; FALSE when it
+    // could not be loaded.
+    BOOL PaintBackground();
 
     // Asks the worker to stop and waits for it; false if it did not end in time.
     bool StopReadThread();

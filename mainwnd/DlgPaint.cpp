@@ -1,0 +1,132 @@
+// How the main window looks: one picture stretched over the whole window,
+// the controls drawn again over it, the holder fields in black, and the top
+// band of the picture as the handle by which the window is dragged.
+#include "core/layout.h"
+#include "mainwnd/HolderPhoto.h"
+#include "mainwnd/KarovexDlg.h"
+
+namespace {
+
+// Repainted over the picture after each paint, in this order.
+const int kRepaintedControls[] = {IDC_BTN_SAVE,   IDC_BTN_PRINT,  IDC_BTN_QUERY,   IDC_BTN_EXIT,  IDC_READER_STATE,
+                                  IDC_MESSAGE,    IDC_NAME,       IDC_SEX,         IDC_NATION,    IDC_BIRTH_YEAR,
+                                  IDC_BIRTH_MONTH, IDC_BIRTH_DAY, IDC_ADDRESS,     IDC_ID_NUMBER, IDC_ISSUER,
+                                  IDC_VALIDITY};
+
+}  // namespace
+
+void CKarovexDlg::OnPaint()
+{
+    PaintBackground();
+    // The window does not clip its children: the picture has just covered
+    // them, and each draws itself again over it.
+    for (const int nID : kRepaintedControls)
+        ::InvalidateRect(GetDlgItem(nID), nullptr, FALSE);
+    if (m_bCardShown)
+        DrawHolderPhoto();
+    else
+        ::InvalidateRect(GetDlgItem(IDC_PHOTO), nullptr, FALSE);
+
+    if (!IsIconic())
+    {
+        CDialogEx::OnPaint();  // ends the paint
+        return;
+    }
+    CPaintDC dc(m_hWnd);
+    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+    RECT rc;
+    GetClientRect(&rc);
+    const KxPlacement icon = CenteredIcon(rc.right - rc.left, rc.bottom - rc.top, ::GetSystemMetrics(SM_CXICON),
+                                          ::GetSystemMetrics(SM_CYICON));
+    ::DrawIcon(dc, icon.x, icon.y, m_hIcon);
+}
+
+BOOL CKarovexDlg::PaintBackground()
+{
+    CBitmap bmpBackground;
+    if (!bmpBackground.LoadBitmap(IDB_BACKGROUND))
+        return FALSE;
+    // The whole client area, not only the part being repainted: the
+    // controls are drawn again over all of it.
+    CClientDC dc(m_hWnd);
+    CDC memDC;
+    if (!dc.GetSafeHdc() || !memDC.CreateCompatibleDC(dc))
+        return FALSE;
+    CSelectGuard select(memDC, bmpBackground.GetSafeHandle());
+    BITMAP bm{};
+    bmpBackground.GetBitmap(&bm);
+    RECT rc;
+    GetClientRect(&rc);
+    const int nOldMode = dc.SetStretchBltMode(HALFTONE);
+    ::SetBrushOrgEx(dc, 0, 0, nullptr);  // as HALFTONE asks
+    dc.StretchBlt(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, memDC, 0, 0, bm.bmWidth, bm.bmHeight,
+                  SRCCOPY);
+    dc.SetStretchBltMode(nOldMode);
+    return TRUE;
+}
+
+// The paint covers the whole client area. The dialog's own erase would
+// fill it with the dialog colour after the picture was drawn through a
+// client context, so there is nothing to erase.
+BOOL CKarovexDlg::OnEraseBkgnd(CDC*)
+{
+    return TRUE;
+}
+
+LRESULT CKarovexDlg::OnDrawPhotoRequest(WPARAM, LPARAM)
+{
+    DrawHolderPhoto();
+    return 0;
+}
+
+HCURSOR CKarovexDlg::OnQueryDragIcon()
+{
+    return static_cast<HCURSOR>(m_hIcon);
+}
+
+HBRUSH CKarovexDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    // The label's own colour handler runs within the base.
+    const HBRUSH hbr = CDialogEx::OnCtlColor(pDC, pWnd, nCtlColor);
+    const int nID = pWnd ? pWnd->GetDlgCtrlID() : 0;
+    if (nID < IDC_NAME || nID > IDC_VALIDITY)
+        return hbr;  // the status lines keep their colour
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->SetTextColor(RGB(0, 0, 0));
+    return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
+}
+
+LRESULT CKarovexDlg::OnNcHitTest(CPoint point)
+{
+    RECT rcBand;
+    GetClientRect(&rcBand);
+    rcBand.bottom = DragBandBottom(rcBand.bottom);
+    ClientToScreen(&rcBand);
+    if (::PtInRect(&rcBand, point))
+        return HTCAPTION;
+    return CDialogEx::OnNcHitTest(point);
+}
+
+// Called by the worker after each good read and by every paint while a
+// card is shown. A window is drawn by the thread that owns it: the worker's
+// call is carried out on the UI thread while the worker waits, as its label
+// writes are (a picture drawn by a thread that never handles messages can
+// stay off the screen until the owner next wakes, as under Wine).
+void CKarovexDlg::DrawHolderPhoto()
+{
+    if (::GetWindowThreadProcessId(m_hWnd, nullptr) != ::GetCurrentThreadId())
+    {
+        SendMessage(WM_KX_DRAW_PHOTO);  // no lock is held here
+        return;
+    }
+    // The erase puts the picture back first, so the transparent surround
+    // never shows an earlier photo.
+    m_lblPhoto.InvalidateRect(nullptr, TRUE);
+    m_lblPhoto.UpdateWindow();
+
+    std::wstring strPath;
+    AfxAnsiToWide(CString(m_embeddedFont.m_szAppDir), strPath);  // empty if it has no UTF-16 form
+    CHolderPhoto photo;
+    if (photo.Load(strPath + L"zp.bmp"))
+        photo.Draw(m_lblPhoto);
+}

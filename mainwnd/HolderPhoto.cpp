@@ -1,0 +1,147 @@
+#include "mainwnd/HolderPhoto.h"
+
+#include <objidl.h>  // before gdiplus.h under WIN32_LEAN_AND_MEAN
+#include <gdiplus.h>
+#include <shlwapi.h>
+
+#include <memory>
+
+#include "core/bmp_check.h"
+#include "core/near_white.h"
+
+using namespace Gdiplus;
+using namespace Gdiplus::DllExports;
+
+namespace {
+
+struct CloseHandleDeleter
+{
+    void operator()(HANDLE h) const { ::CloseHandle(h); }
+};
+using CFileHandle = std::unique_ptr<void, CloseHandleDeleter>;
+
+struct ReleaseDeleter
+{
+    void operator()(IUnknown* p) const { p->Release(); }
+};
+
+struct DisposeImageDeleter
+{
+    void operator()(GpImage* p) const { GdipDisposeImage(p); }
+};
+using CGpImage = std::unique_ptr<GpImage, DisposeImageDeleter>;
+
+struct DeleteGraphicsDeleter
+{
+    void operator()(GpGraphics* p) const { GdipDeleteGraphics(p); }
+};
+
+// The whole file, read and closed again at once: the reader library
+// rewrites it after each read, and must not find it held open by a paint.
+bool ReadPhotoFile(const std::wstring& strPath, std::vector<BYTE>& bytes)
+{
+    CFileHandle file(::CreateFileW(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE)
+    {
+        file.release();
+        return false;
+    }
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 ||
+        static_cast<ULONGLONG>(size.QuadPart) > kMaxPhotoFileBytes)
+        return false;
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    DWORD cbRead = 0;
+    return ::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &cbRead, nullptr) &&
+           cbRead == bytes.size();
+}
+
+CGpImage Decode(const std::vector<BYTE>& bytes)
+{
+    std::unique_ptr<IStream, ReleaseDeleter> stream(::SHCreateMemStream(bytes.data(), static_cast<UINT>(bytes.size())));
+    GpBitmap* pBitmap = nullptr;
+    if (!stream || GdipCreateBitmapFromStream(stream.get(), &pBitmap) != Ok)
+        return nullptr;
+    return CGpImage(pBitmap);
+}
+
+}  // namespace
+
+CHolderPhoto::~CHolderPhoto()
+{
+    Release();
+}
+
+void CHolderPhoto::Release()
+{
+    if (m_pImage)
+        GdipDisposeImage(m_pImage);  // before the pixels it may point into
+    m_pImage = nullptr;
+    m_vecPixels.clear();
+}
+
+bool CHolderPhoto::Load(const std::wstring& strPath)
+{
+    Release();
+    std::vector<BYTE> bytes;
+    if (!ReadPhotoFile(strPath, bytes) || !IsWholeBmp(bytes.data(), bytes.size()))
+        return false;
+    CGpImage decoded = Decode(bytes);
+    UINT cx = 0, cy = 0;
+    if (!decoded || GdipGetImageWidth(decoded.get(), &cx) != Ok || GdipGetImageHeight(decoded.get(), &cy) != Ok ||
+        cx == 0 || cy == 0)
+        return false;
+
+    // A 24-bit image keeps no alpha when written back through a lock, so
+    // the pixels are copied out as 32-bit ARGB into an image of our own.
+    const GpRect rc(0, 0, static_cast<INT>(cx), static_cast<INT>(cy));
+    BitmapData data{};
+    auto* pDecoded = static_cast<GpBitmap*>(decoded.get());
+    if (GdipBitmapLockBits(pDecoded, &rc, ImageLockModeRead, PixelFormat32bppARGB, &data) != Ok)
+    {
+        m_pImage = decoded.release();  // drawn as it is, white surround and all
+        return true;
+    }
+    const size_t cbRow = static_cast<size_t>(cx) * 4;
+    m_vecPixels.resize(cbRow * cy);
+    for (UINT y = 0; y < cy; ++y)
+        ::memcpy(&m_vecPixels[y * cbRow], static_cast<const BYTE*>(data.Scan0) + static_cast<INT_PTR>(y) * data.Stride,
+                 cbRow);
+    GdipBitmapUnlockBits(pDecoded, &data);
+    decoded.reset();
+
+    ClearNearWhiteAlpha(m_vecPixels.data(), m_vecPixels.size());
+    GpBitmap* pKeyed = nullptr;
+    if (GdipCreateBitmapFromScan0(static_cast<INT>(cx), static_cast<INT>(cy), static_cast<INT>(cbRow),
+                                  PixelFormat32bppARGB, m_vecPixels.data(), &pKeyed) != Ok)
+    {
+        m_vecPixels.clear();
+        return false;
+    }
+    m_pImage = pKeyed;
+    return true;
+}
+
+bool CHolderPhoto::Draw(HWND hWnd) const
+{
+    if (!m_pImage)
+        return false;
+    RECT rc;
+    if (!::GetClientRect(hWnd, &rc))
+        return false;
+    HDC hDC = ::GetDC(hWnd);
+    if (!hDC)
+        return false;
+    bool bDrawn = false;
+    {
+        GpGraphics* pGraphics = nullptr;
+        if (GdipCreateFromHDC(hDC, &pGraphics) == Ok)
+        {
+            std::unique_ptr<GpGraphics, DeleteGraphicsDeleter> graphics(pGraphics);
+            bDrawn = GdipDrawImageRectI(pGraphics, m_pImage, 0, 0, rc.right, rc.bottom) == Ok;
+        }
+    }
+    ::ReleaseDC(hWnd, hDC);
+    return bDrawn;
+}
