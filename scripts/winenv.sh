@@ -7,18 +7,31 @@ winenv_xvfb_pid=
 
 winenv_start() {  # [need_own_display]
   if [ -z "${DISPLAY:-}" ] || [ "${1:-}" = own ]; then
-    local n
-    for n in $(seq 77 99); do [ -e /tmp/.X$n-lock ] || break; done
-    Xvfb :$n -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-    winenv_xvfb_pid=$!
-    export DISPLAY=:$n
-    for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
+    winenv_xvfb 1920x1080
+    winenv_xvfb_pid=$winenv_new_xvfb_pid
   fi
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "wine: creating the prefix $WINEPREFIX" >&2
     WINELOADER=/usr/lib/wine/wine64 /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
     "$root/scripts/wineprefix-setup"
   fi
+  winenv_server
+}
+
+# Starts Xvfb with a screen of SIZE (WxH) on a free display and exports
+# DISPLAY; its pid goes to winenv_new_xvfb_pid.
+winenv_xvfb() {  # SIZE
+  local n
+  for n in $(seq 77 99); do [ -e /tmp/.X$n-lock ] || break; done
+  Xvfb :$n -screen 0 "$1x24" -nolisten tcp >/dev/null 2>&1 &
+  winenv_new_xvfb_pid=$!
+  export DISPLAY=:$n
+  for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
+}
+
+# Starts the prefix's server for the current display. Wine takes the
+# screen's size from the display its server and services start on.
+winenv_server() {
   /usr/lib/wine/wineserver -p >/dev/null 2>&1 || true  # stays up between programs
   # The first program of a fresh server starts Wine's services and desktop
   # process, which inherit its output and keep it open: a test runner that
@@ -26,6 +39,11 @@ winenv_start() {  # [need_own_display]
   # them here, with nothing of ours to hold.
   WINELOADER=/usr/lib/wine/wine64 /usr/lib/wine/wine64 reg query 'HKCU\Control Panel' \
     </dev/null >/dev/null 2>&1 || true
+}
+
+winenv_server_stop() {
+  /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+  /usr/lib/wine/wineserver -w >/dev/null 2>&1 || true
 }
 
 winenv_stop() {

@@ -96,6 +96,27 @@ bool MouseClickAt(POINT ptScreen)
     return SendInputs(clicks, 2);
 }
 
+bool MouseDrag(POINT ptFrom, POINT ptTo)
+{
+    if (!MoveMouse(ptFrom))
+        return false;
+    INPUT down = MouseInput(MOUSEEVENTF_LEFTDOWN, ptFrom);
+    if (!SendInputs(&down, 1))
+        return false;
+    Sleep(50);
+    constexpr int kSteps = 8;
+    for (int i = 1; i <= kSteps; ++i)
+    {
+        const POINT pt{ptFrom.x + (ptTo.x - ptFrom.x) * i / kSteps, ptFrom.y + (ptTo.y - ptFrom.y) * i / kSteps};
+        INPUT move = MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK, pt);
+        if (!SendInputs(&move, 1))
+            return false;
+        Sleep(20);
+    }
+    INPUT up = MouseInput(MOUSEEVENTF_LEFTUP, ptTo);
+    return SendInputs(&up, 1);
+}
+
 bool MouseClick(HWND hwnd)
 {
     return MouseClickAt(CenterOf(hwnd));

@@ -19,6 +19,9 @@ bool SendClick(HWND hwndButton, DWORD dwTimeoutMs);
 bool MouseClickAt(POINT ptScreen);
 bool MouseClick(HWND hwnd);  // at the window's centre
 bool MoveMouse(POINT ptScreen);   // SendInput absolute move
+// Presses the left button at ptFrom, moves to ptTo in small steps and
+// releases it there: a drag, as an operator makes one.
+bool MouseDrag(POINT ptFrom, POINT ptTo);
 bool SetCursorTo(POINT ptScreen);  // SetCursorPos: moves without an input event
 
 // Makes the window the foreground window and waits until it is.

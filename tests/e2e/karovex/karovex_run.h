@@ -31,6 +31,7 @@ public:
     CScenario& Poll(const std::string& steps) { return Line("poll " + steps); }  // e.g. "-2 0 repeat"
     CScenario& Save(int answer) { return Line("save " + std::to_string(answer)); }  // 0: saves fail
     CScenario& Card(const std::string& id, const CardProps& props);
+    CScenario& Photo(const std::string& how) { return Line("photo = " + how); }  // of the card last begun
     const std::string& Text() const { return m_strText; }
 
 private:
