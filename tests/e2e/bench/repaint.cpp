@@ -1,0 +1,175 @@
+// kxbench_repaint: how long one full repaint of the main window takes (the
+// background picture, the seventeen controls drawn again over it and the
+// holder photo), against one halftone stretch of the background alone onto
+// a window of the same size, measured side by side in one run. Not a test:
+// it prints figures and fails only when it cannot measure.
+//
+//   source scripts/winenv.sh; winenv_start own
+//   scripts/winerun <build>/testbin/kxbench_repaint.exe [REPAINTS]   (default 100)
+//   winenv_stop
+// On another screen size: scripts/on-screen 1366x768 scripts/winerun ...
+//
+// A repaint is RedrawWindow with erase and UPDATENOW over the window and its
+// children, sent to Karovex.exe from here: it returns once the window and
+// every control it invalidated have handled their paint. A card with its
+// photo is shown, so every repaint decodes and draws the photo too.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "res/resource.h"
+#include "testfiles.h"
+#include "uidriver.h"
+
+namespace
+{
+
+constexpr DWORD kStartMs = 30000;
+constexpr int kWarmUp = 5;
+
+struct Figures
+{
+    double median, p95;
+};
+
+Figures Summarise(std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    const size_t n = ms.size();
+    return {n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2, ms[std::min(n - 1, n * 95 / 100)]};
+}
+
+class CTimer
+{
+public:
+    CTimer()
+    {
+        QueryPerformanceFrequency(&m_freq);
+        QueryPerformanceCounter(&m_start);
+    }
+    double Ms() const
+    {
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        return 1000.0 * (now.QuadPart - m_start.QuadPart) / m_freq.QuadPart;
+    }
+
+private:
+    LARGE_INTEGER m_freq, m_start;
+};
+
+std::vector<double> TimeRepaints(HWND hwndMain, int repaints)
+{
+    std::vector<double> ms;
+    for (int i = -kWarmUp; i < repaints; ++i)
+    {
+        const CTimer timer;
+        RedrawWindow(hwndMain, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        if (i >= 0)
+            ms.push_back(timer.Ms());
+    }
+    return ms;
+}
+
+// The background, loaded once from the program's resources, stretched with
+// halftone onto a plain window of ours of the main window's client size.
+std::vector<double> TimeStretches(const std::string& exe, const RECT& rcClient, const POINT& ptAt, int repaints)
+{
+    std::vector<double> ms;
+    HMODULE hModule = LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HBITMAP hPicture = hModule ? LoadBitmapA(hModule, MAKEINTRESOURCEA(IDB_BACKGROUND)) : nullptr;
+    HWND hWnd = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP | WS_VISIBLE, ptAt.x, ptAt.y,
+                                rcClient.right, rcClient.bottom, nullptr, nullptr, nullptr, nullptr);
+    BITMAP bm{};
+    if (hPicture && hWnd && GetObjectA(hPicture, sizeof bm, &bm))
+    {
+        HDC hDC = GetDC(hWnd);
+        HDC hMem = CreateCompatibleDC(hDC);
+        HGDIOBJ hOld = SelectObject(hMem, hPicture);
+        for (int i = -kWarmUp; i < repaints; ++i)
+        {
+            const CTimer timer;
+            const int nOldMode = SetStretchBltMode(hDC, HALFTONE);
+            StretchBlt(hDC, 0, 0, rcClient.right, rcClient.bottom, hMem, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+            SetStretchBltMode(hDC, nOldMode);
+            GdiFlush();
+            if (i >= 0)
+                ms.push_back(timer.Ms());
+        }
+        SelectObject(hMem, hOld);
+        DeleteDC(hMem);
+        ReleaseDC(hWnd, hDC);
+    }
+    if (hWnd)
+        DestroyWindow(hWnd);
+    DeleteObject(hPicture);
+    if (hModule)
+        FreeLibrary(hModule);
+    return ms;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int repaints = argc > 1 ? atoi(argv[1]) : 100;
+    if (repaints < 1)
+    {
+        fprintf(stderr, "usage: kxbench_repaint [REPAINTS]\n");
+        return 2;
+    }
+    e2e::CTempFolder folder;
+    const std::string bin = e2e::BinDir();
+    for (const char* file : {"Karovex.exe", "VXReadcarder.dll"})
+        if (!folder.CopyIn(bin + "\\" + file))
+        {
+            fprintf(stderr, "missing %s\\%s\n", bin.c_str(), file);
+            return 1;
+        }
+    const std::string scenario = folder.File("scenario.txt");
+    e2e::WriteTextFile(scenario, "poll 1:demo1 -2 repeat\n");
+
+    uidrv::CUiProcess process;
+    uidrv::LaunchSpec spec;
+    spec.exe = folder.File("Karovex.exe");
+    spec.workDir = folder.Path();
+    spec.env = {{"VXSIM_SCENARIO", scenario}};
+    if (!process.Launch(spec))
+    {
+        fprintf(stderr, "cannot start %s\n", spec.exe.c_str());
+        return 1;
+    }
+    const HWND hwndMain = uidrv::FindMainWindow(process.Pid(), kStartMs);
+    if (!hwndMain || !uidrv::WaitUntil([&] { return uidrv::ControlText(hwndMain, IDC_NAME).value_or("") != ""; },
+                                       kStartMs))
+    {
+        fprintf(stderr, "no main window, or no card shown\n");
+        return 1;
+    }
+    RECT rcClient, rcWindow;
+    GetClientRect(hwndMain, &rcClient);
+    GetWindowRect(hwndMain, &rcWindow);
+
+    const Figures repaint = Summarise(TimeRepaints(hwndMain, repaints));
+    process.Kill();
+    const std::vector<double> stretchMs =
+        TimeStretches(spec.exe, rcClient, POINT{rcWindow.left, rcWindow.top}, repaints);
+    if (stretchMs.empty())
+    {
+        fprintf(stderr, "cannot stretch the background here\n");
+        return 1;
+    }
+    const Figures stretch = Summarise(stretchMs);
+
+    printf("screen %d x %d, window %ld x %ld, %d repaints after %d to warm up\n", GetSystemMetrics(SM_CXSCREEN),
+           GetSystemMetrics(SM_CYSCREEN), rcClient.right, rcClient.bottom, repaints, kWarmUp);
+    printf("full repaint (picture, 17 controls, photo):  median %8.3f ms   p95 %8.3f ms\n", repaint.median, repaint.p95);
+    printf("halftone stretch of the background alone:    median %8.3f ms   p95 %8.3f ms\n", stretch.median, stretch.p95);
+    printf("ratio full repaint / stretch:                median %8.2f      p95 %8.2f\n", repaint.median / stretch.median,
+           repaint.p95 / stretch.p95);
+    return 0;
+}
