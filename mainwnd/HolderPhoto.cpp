@@ -40,13 +40,11 @@ struct DeleteGraphicsDeleter
 // rewrites it after each read, and must not find it held open by a paint.
 bool ReadPhotoFile(const std::wstring& strPath, std::vector<BYTE>& bytes)
 {
-    CFileHandle file(::CreateFileW(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE)
-    {
-        file.release();
+    const HANDLE hFile = ::CreateFileW(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE)
         return false;
-    }
+    const CFileHandle file(hFile);
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 ||
         static_cast<ULONGLONG>(size.QuadPart) > kMaxPhotoFileBytes)

@@ -372,6 +372,12 @@ std::vector<bool> InkOfIdNumber(const char* pszFace, const RECT& rcLabel, bool b
     return Ink(text, white);
 }
 
+int CALLBACK NoteFace(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM lParam)
+{
+    *reinterpret_cast<bool*>(lParam) = true;
+    return 0;
+}
+
 bool FaceIsInstalled(const char* pszFace)
 {
     LOGFONTA lf{};
@@ -379,9 +385,7 @@ bool FaceIsInstalled(const char* pszFace)
     lstrcpynA(lf.lfFaceName, pszFace, LF_FACESIZE);
     bool bFound = false;
     HDC hScreen = GetDC(nullptr);
-    EnumFontFamiliesExA(
-        hScreen, &lf, [](const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM p) { return *reinterpret_cast<bool*>(p) = true, 0; },
-        reinterpret_cast<LPARAM>(&bFound), 0);
+    EnumFontFamiliesExA(hScreen, &lf, &NoteFace, reinterpret_cast<LPARAM>(&bFound), 0);
     ReleaseDC(nullptr, hScreen);
     return bFound;
 }
@@ -513,6 +517,75 @@ TEST_F(FaceRun, TopBandDragsTheWindow)
     RECT rcStill;
     GetWindowRect(m_hwndMain, &rcStill);
     EXPECT_TRUE(EqualRect(&rcStill, &rcAfter));
+}
+
+// Renumbers resource `id` of `type` (both numbers) in a program file, in
+// place: the program then finds no such resource.
+bool RenumberResource(const std::string& exe, WORD type, WORD id, WORD newId)
+{
+    std::string bytes = e2e::ReadTextFile(exe);
+    const auto at = [&](size_t offset) -> char* { return offset < bytes.size() ? &bytes[offset] : nullptr; };
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(at(0));
+    const auto* nt = dos ? reinterpret_cast<const IMAGE_NT_HEADERS*>(at(dos->e_lfanew)) : nullptr;
+    if (!nt)
+        return false;
+    const auto* section = IMAGE_FIRST_SECTION(nt);
+    size_t rsrc = 0;
+    for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section)
+        if (memcmp(section->Name, ".rsrc", 6) == 0)
+            rsrc = section->PointerToRawData;
+    // The root directory by type, then that type's directory by name.
+    IMAGE_RESOURCE_DIRECTORY_ENTRY* entry = nullptr;
+    size_t dir = rsrc;
+    for (const WORD wanted : {type, id})
+    {
+        const auto* header = reinterpret_cast<const IMAGE_RESOURCE_DIRECTORY*>(at(dir));
+        if (!rsrc || !header)
+            return false;
+        auto* entries = reinterpret_cast<IMAGE_RESOURCE_DIRECTORY_ENTRY*>(at(dir + sizeof *header));
+        entry = nullptr;
+        for (int i = 0; i < header->NumberOfNamedEntries + header->NumberOfIdEntries; ++i)
+            if (!entries[i].NameIsString && entries[i].Id == wanted)
+                entry = &entries[i];
+        if (!entry || !entry->DataIsDirectory)
+            return false;
+        dir = rsrc + entry->OffsetToDirectory;
+    }
+    entry->Id = newId;
+    return e2e::WriteTextFile(exe, bytes);
+}
+
+// Without its font resource the program says so once, when the window has
+// been sized and laid out but before the worker starts, and then runs on:
+// the number is shown in whatever face stands in for OCR-B.
+TEST_F(FaceRun, WithoutItsFontResourceItSaysSoOnceAndRunsOn)
+{
+    ASSERT_TRUE(RenumberResource(AppDir() + "Karovex.exe", 8 /* RT_FONT */, IDR_OCRB_FONT, IDR_OCRB_FONT + 100));
+    CScenario scenario;
+    scenario.Poll("1:A -2 repeat").Card("A", kCard);
+    ASSERT_TRUE(Launch(scenario));
+    const HWND hwndBox = FindMessageBox(m_process.Pid(), kStartMs);
+    ASSERT_NE(hwndBox, nullptr);
+    const auto box = ReadMessageBox(hwndBox);
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(box->text, "加载自定义字体失败！");
+    EXPECT_EQ(box->caption, "Karovex");
+    EXPECT_EQ(box->buttons, std::vector<int>{IDOK});
+    EXPECT_EQ(box->icon, 32515 /* IDI_WARNING */);
+    RECT rcWindow{};
+    ASSERT_TRUE(box->owner);
+    GetWindowRect(box->owner, &rcWindow);
+    EXPECT_TRUE(EqualRect(&rcWindow, &m_pLayout->window)) << "laid out before the message";
+    EXPECT_EQ(Calls("VXRC_ReadCard"), 0u) << "the worker starts after the message";
+
+    ASSERT_TRUE(PressMessageBoxButton(hwndBox, IDOK));
+    m_hwndMain = FindMainWindow(m_process.Pid(), kStartMs);
+    ASSERT_NE(m_hwndMain, nullptr);
+    ASSERT_TRUE(WaitPollsDone(1));
+    EXPECT_EQ(Label(IDC_ID_NUMBER), "110105198806150315");
+    const CScreenImage shown = ShotOf(IDC_ID_NUMBER);
+    EXPECT_GT(Count(shown, [&](int x, int y) { return shown.Pixel(x, y) == kBlack; }), 10);
+    EXPECT_EQ(FindMessageBox(m_process.Pid(), 300), nullptr) << "said once";
 }
 
 }  // namespace
