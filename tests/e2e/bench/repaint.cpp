@@ -123,13 +123,12 @@ int main(int argc, char** argv)
         return 2;
     }
     e2e::CTempFolder folder;
-    const std::string bin = e2e::BinDir();
-    for (const char* file : {"Karovex.exe", "VXReadcarder.dll"})
-        if (!folder.CopyIn(bin + "\\" + file))
-        {
-            fprintf(stderr, "missing %s\\%s\n", bin.c_str(), file);
-            return 1;
-        }
+    std::string missing;
+    if (!e2e::CopyProgramInto(folder, &missing))
+    {
+        fprintf(stderr, "missing %s\n", missing.c_str());
+        return 1;
+    }
     const std::string scenario = folder.File("scenario.txt");
     e2e::WriteTextFile(scenario, "poll 1:demo1 -2 repeat\n");
 

@@ -69,16 +69,6 @@ const ExpectedLayout* LayoutForThisScreen()
     return nullptr;
 }
 
-const CardProps kCard = {{"Name", "李明轩"},
-                         {"Sex", "男"},
-                         {"Nation", "汉"},
-                         {"BirthDay", "19880615"},
-                         {"Address", "北京市朝阳区建国路88号院3号楼1单元502号"},
-                         {"IdNum", "110105198806150315"},
-                         {"Issuer", "北京市公安局朝阳分局"},
-                         {"UseLifeStart", "20160302"},
-                         {"UseLifeEnd", "20360302"}};
-
 // A 40 x 50 24-bit photo: a white frame 6 pixels wide, a (250, 250, 250)
 // ring of 4, a (249, 255, 255) ring of 3, then the inside.
 std::string FramedPhotoBmp()
@@ -294,7 +284,7 @@ TEST_F(FaceRun, PictureCoversTheWindowThroughErasesAndUncovering)
 TEST_F(FaceRun, StatusLinesInTheirBlueAndHolderFieldsInBlack)
 {
     CScenario scenario;
-    scenario.Poll("-2 1:A -2 repeat").Card("A", kCard);
+    scenario.Poll("-2 1:A -2 repeat").Card("A", kCardA);
     ASSERT_TRUE(StartAndSettle(scenario, 2));
     for (const int id : {IDC_READER_STATE, IDC_MESSAGE})
     {
@@ -397,7 +387,7 @@ TEST_F(FaceRun, IdNumberIsDrawnInTheEmbeddedOcrBFace)
     const char kFace[] = "OCR-B 10 BT";
     ASSERT_FALSE(FaceIsInstalled(kFace)) << "the prefix must not have the face installed";
     CScenario scenario;
-    scenario.Poll("-2*3 1:A -2 repeat").Card("A", kCard);
+    scenario.Poll("-2*3 1:A -2 repeat").Card("A", kCardA);
     ASSERT_TRUE(StartAndSettle(scenario, 1));  // the card comes with the fourth poll
     const CScreenImage before = ShotOf(IDC_ID_NUMBER);
     ASSERT_TRUE(WaitPollsDone(4));
@@ -430,7 +420,7 @@ TEST_F(FaceRun, PhotoKeysOutItsWhiteSurroundAndAMissingPhotoLeavesThePicture)
     ASSERT_TRUE(e2e::WriteTextFile(m_folder.File("framed.bmp"), FramedPhotoBmp()));
     CScenario scenario;
     scenario.Poll("-2*3 1:A -2 1:B -2 repeat");
-    scenario.Card("A", kCard).Photo("file framed.bmp").Card("B", kCard).Photo("none");
+    scenario.Card("A", kCardA).Photo("file framed.bmp").Card("B", kCardA).Photo("none");
     ASSERT_TRUE(StartAndSettle(scenario, 1));  // card A comes with the fourth poll
     const CScreenImage before = ShotOf(IDC_PHOTO);
     ASSERT_TRUE(WaitPollsDone(4));
@@ -562,7 +552,7 @@ TEST_F(FaceRun, WithoutItsFontResourceItSaysSoOnceAndRunsOn)
 {
     ASSERT_TRUE(RenumberResource(AppDir() + "Karovex.exe", 8 /* RT_FONT */, IDR_OCRB_FONT, IDR_OCRB_FONT + 100));
     CScenario scenario;
-    scenario.Poll("1:A -2 repeat").Card("A", kCard);
+    scenario.Poll("1:A -2 repeat").Card("A", kCardA);
     ASSERT_TRUE(Launch(scenario));
     const HWND hwndBox = FindMessageBox(m_process.Pid(), kStartMs);
     ASSERT_NE(hwndBox, nullptr);

@@ -2,6 +2,16 @@
 
 #include "res/resource.h"
 
+const CardProps kCardA = {{"Name", "李明轩"},
+                          {"Sex", "男"},
+                          {"Nation", "汉"},
+                          {"BirthDay", "19880615"},
+                          {"Address", "北京市朝阳区建国路88号院3号楼1单元502号"},
+                          {"IdNum", "110105198806150315"},
+                          {"Issuer", "北京市公安局朝阳分局"},
+                          {"UseLifeStart", "20160302"},
+                          {"UseLifeEnd", "20360302"}};
+
 const int kHolderLabelIds[10] = {IDC_NAME,      IDC_SEX,     IDC_NATION,    IDC_BIRTH_YEAR, IDC_BIRTH_MONTH,
                                  IDC_BIRTH_DAY, IDC_ADDRESS, IDC_ID_NUMBER, IDC_ISSUER,     IDC_VALIDITY};
 
@@ -76,9 +86,8 @@ CallLog CallsTo(const CallLog& log, const std::string& call)
 
 void KarovexRun::SetUp()
 {
-    const std::string bin = e2e::BinDir();
-    for (const char* file : {"Karovex.exe", "VXReadcarder.dll"})
-        ASSERT_TRUE(m_folder.CopyIn(bin + "\\" + file)) << "missing " << bin << "\\" << file;
+    std::string missing;
+    ASSERT_TRUE(e2e::CopyProgramInto(m_folder, &missing)) << "missing " << missing;
 }
 
 bool KarovexRun::MoveProgramTo(const std::string& name)

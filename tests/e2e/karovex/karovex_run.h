@@ -55,6 +55,9 @@ CallLog CallsTo(const CallLog& log, const std::string& call);
 // The program's texts are in the ANSI code page, the call log's in UTF-8.
 std::string AnsiToUtf8(const std::string& text);
 
+// A card with every value of the real form.
+extern const CardProps kCardA;
+
 // The ten holder labels in the order the worker writes them.
 extern const int kHolderLabelIds[10];
 

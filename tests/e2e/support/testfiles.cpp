@@ -105,4 +105,17 @@ bool CTempFolder::CopyIn(const std::string& source) const
     return CopyFileA(source.c_str(), File(name).c_str(), FALSE) != FALSE;
 }
 
+bool CopyProgramInto(const CTempFolder& folder, std::string* pMissing)
+{
+    const std::string bin = BinDir();
+    for (const char* file : {"Karovex.exe", "VXReadcarder.dll"})
+        if (!folder.CopyIn(bin + "\\" + file))
+        {
+            if (pMissing)
+                *pMissing = bin + "\\" + file;
+            return false;
+        }
+    return true;
+}
+
 }  // namespace e2e

@@ -33,4 +33,8 @@ private:
     std::string m_strPath;
 };
 
+// Karovex.exe and VXReadcarder.dll from the build's program folder into
+// `folder`; false, with the file that is missing, if one cannot be copied.
+bool CopyProgramInto(const CTempFolder& folder, std::string* pMissing = nullptr);
+
 }  // namespace e2e
