@@ -92,7 +92,10 @@ bool RenderStockIcon(int iconId, const CScreenImage& shown, CScreenImage* pOut)
 
 bool IsMessageBox(HWND hwnd)
 {
-    return IsWindowVisible(hwnd) && HasClass(hwnd, "#32770") && !IsMainWindow(hwnd);
+    // A dialog without the main window's marker control. The visibility is
+    // read last: a main window being destroyed is hidden before its controls
+    // go, so it is never seen visible and without its marker.
+    return HasClass(hwnd, "#32770") && GetDlgItem(hwnd, kMainWindowMarkerId) == nullptr && IsWindowVisible(hwnd);
 }
 
 HWND FindMessageBox(DWORD dwPid, DWORD dwTimeoutMs)
