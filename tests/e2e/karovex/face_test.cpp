@@ -362,6 +362,8 @@ std::vector<bool> InkOfIdNumber(const char* pszFace, const RECT& rcLabel, bool b
     return Ink(text, white);
 }
 
+constexpr char kIdNumberFace[] = "OCR-B 10 BT";
+
 int CALLBACK NoteFace(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM lParam)
 {
     *reinterpret_cast<bool*>(lParam) = true;
@@ -380,12 +382,41 @@ bool FaceIsInstalled(const char* pszFace)
     return bFound;
 }
 
+// The identity number as this process draws it in the face the program
+// asks for: first with no such face installed (what the font mapper puts in
+// its place), then with the program's own font registered here too. Made
+// once: Wine never ends a registration, so the first is only had before it.
+struct IdNumberInks
+{
+    bool bFaceWasInstalled = false;
+    std::vector<bool> substitute, ocrb;
+};
+
+IdNumberInks MakeIdNumberInks(const std::string& exe, const RECT& rcLabel)
+{
+    IdNumberInks inks;
+    inks.bFaceWasInstalled = FaceIsInstalled(kIdNumberFace);
+    inks.substitute = InkOfIdNumber(kIdNumberFace, rcLabel, true);
+    HMODULE hModule = LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HRSRC hRes = hModule ? FindResourceA(hModule, MAKEINTRESOURCEA(IDR_OCRB_FONT), MAKEINTRESOURCEA(8)) : nullptr;
+    DWORD nFonts = 0;
+    HANDLE hFontRes = hRes ? AddFontMemResourceEx(LockResource(LoadResource(hModule, hRes)),
+                                                  SizeofResource(hModule, hRes), nullptr, &nFonts)
+                           : nullptr;
+    if (hFontRes)
+        inks.ocrb = InkOfIdNumber(kIdNumberFace, rcLabel, false);
+    if (hModule)
+        FreeLibrary(hModule);
+    return inks;
+}
+
 // The program registers the OCR-B face it carries for itself only: the
 // prefix has no such font, yet the number is drawn in it.
 TEST_F(FaceRun, IdNumberIsDrawnInTheEmbeddedOcrBFace)
 {
-    const char kFace[] = "OCR-B 10 BT";
-    ASSERT_FALSE(FaceIsInstalled(kFace)) << "the prefix must not have the face installed";
+    static const IdNumberInks inks = MakeIdNumberInks(AppDir() + "Karovex.exe", Expected(IDC_ID_NUMBER));
+    ASSERT_FALSE(inks.bFaceWasInstalled) << "the prefix must not have the face installed";
+    ASSERT_FALSE(inks.ocrb.empty()) << "the program's font could not be registered here";
     CScenario scenario;
     scenario.Poll("-2*3 1:A -2 repeat").Card("A", kCardA);
     ASSERT_TRUE(StartAndSettle(scenario, 1));  // the card comes with the fourth poll
@@ -394,20 +425,7 @@ TEST_F(FaceRun, IdNumberIsDrawnInTheEmbeddedOcrBFace)
     Sleep(300);
     const std::vector<bool> shown = Ink(ShotOf(IDC_ID_NUMBER), before);
 
-    const std::vector<bool> substitute = InkOfIdNumber(kFace, Expected(IDC_ID_NUMBER), true);
-    // This process registers the face from the program's resources too.
-    HMODULE hModule = LoadLibraryExA((AppDir() + "Karovex.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    HRSRC hRes = FindResourceA(hModule, MAKEINTRESOURCEA(IDR_OCRB_FONT), MAKEINTRESOURCEA(8));  // RT_FONT
-    ASSERT_TRUE(hRes);
-    DWORD nFonts = 0;
-    HANDLE hFontRes = AddFontMemResourceEx(LockResource(LoadResource(hModule, hRes)), SizeofResource(hModule, hRes),
-                                           nullptr, &nFonts);
-    ASSERT_TRUE(hFontRes);
-    const std::vector<bool> ocrb = InkOfIdNumber(kFace, Expected(IDC_ID_NUMBER), false);
-    RemoveFontMemResourceEx(hFontRes);
-    FreeLibrary(hModule);
-
-    const double withOcrB = Overlap(shown, ocrb), withSubstitute = Overlap(shown, substitute);
+    const double withOcrB = Overlap(shown, inks.ocrb), withSubstitute = Overlap(shown, inks.substitute);
     EXPECT_GT(withOcrB, 0.8) << "substitute face: " << withSubstitute;
     EXPECT_LT(withSubstitute, withOcrB - 0.2) << "OCR-B: " << withOcrB;
 }
