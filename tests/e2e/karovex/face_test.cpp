@@ -274,10 +274,19 @@ TEST_F(FaceRun, PictureCoversTheWindowThroughErasesAndUncovering)
                                   rcScreen.left + 40, rcScreen.top + 20, (rcScreen.right - rcScreen.left) / 2,
                                   (rcScreen.bottom - rcScreen.top) / 2, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(hCover);
-    UpdateWindow(hCover);
-    Sleep(300);
+    const auto pump = [](DWORD ms) {
+        WaitUntil([] {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&msg);
+            return false;
+        }, ms);
+    };
+    pump(300);
+    const PictureCheck covered = CheckPicture(ShotOfWindow(), picture);
+    EXPECT_GT(covered.nFieldWrong, 1000) << "the window was not covered";
     DestroyWindow(hCover);
-    Sleep(600);
+    pump(600);
     expectWhole("after being uncovered");
 }
 
