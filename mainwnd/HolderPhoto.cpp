@@ -4,6 +4,7 @@
 #include <gdiplus.h>
 #include <shlwapi.h>
 
+#include <cstring>
 #include <memory>
 
 #include "core/bmp_check.h"
@@ -64,6 +65,24 @@ CGpImage Decode(const std::vector<BYTE>& bytes)
     return CGpImage(pBitmap);
 }
 
+// The image's pixels as 32-bit ARGB, rows packed. A 24-bit image keeps no
+// alpha when written back through a lock, so the keyed pixels go into an
+// image of our own made over this copy.
+bool CopyArgbPixels(GpBitmap* pBitmap, UINT cx, UINT cy, std::vector<BYTE>& pixels)
+{
+    const GpRect rc(0, 0, static_cast<INT>(cx), static_cast<INT>(cy));
+    BitmapData data{};
+    if (GdipBitmapLockBits(pBitmap, &rc, ImageLockModeRead, PixelFormat32bppARGB, &data) != Ok)
+        return false;
+    const size_t cbRow = static_cast<size_t>(cx) * 4;
+    pixels.resize(cbRow * cy);
+    for (UINT y = 0; y < cy; ++y)
+        ::memcpy(&pixels[y * cbRow], static_cast<const BYTE*>(data.Scan0) + static_cast<INT_PTR>(y) * data.Stride,
+                 cbRow);
+    GdipBitmapUnlockBits(pBitmap, &data);
+    return true;
+}
+
 }  // namespace
 
 CHolderPhoto::~CHolderPhoto()
@@ -90,28 +109,16 @@ bool CHolderPhoto::Load(const std::wstring& strPath)
     if (!decoded || GdipGetImageWidth(decoded.get(), &cx) != Ok || GdipGetImageHeight(decoded.get(), &cy) != Ok ||
         cx == 0 || cy == 0)
         return false;
-
-    // A 24-bit image keeps no alpha when written back through a lock, so
-    // the pixels are copied out as 32-bit ARGB into an image of our own.
-    const GpRect rc(0, 0, static_cast<INT>(cx), static_cast<INT>(cy));
-    BitmapData data{};
-    auto* pDecoded = static_cast<GpBitmap*>(decoded.get());
-    if (GdipBitmapLockBits(pDecoded, &rc, ImageLockModeRead, PixelFormat32bppARGB, &data) != Ok)
+    if (!CopyArgbPixels(static_cast<GpBitmap*>(decoded.get()), cx, cy, m_vecPixels))
     {
         m_pImage = decoded.release();  // drawn as it is, white surround and all
         return true;
     }
-    const size_t cbRow = static_cast<size_t>(cx) * 4;
-    m_vecPixels.resize(cbRow * cy);
-    for (UINT y = 0; y < cy; ++y)
-        ::memcpy(&m_vecPixels[y * cbRow], static_cast<const BYTE*>(data.Scan0) + static_cast<INT_PTR>(y) * data.Stride,
-                 cbRow);
-    GdipBitmapUnlockBits(pDecoded, &data);
     decoded.reset();
 
     ClearNearWhiteAlpha(m_vecPixels.data(), m_vecPixels.size());
     GpBitmap* pKeyed = nullptr;
-    if (GdipCreateBitmapFromScan0(static_cast<INT>(cx), static_cast<INT>(cy), static_cast<INT>(cbRow),
+    if (GdipCreateBitmapFromScan0(static_cast<INT>(cx), static_cast<INT>(cy), static_cast<INT>(cx * 4),
                                   PixelFormat32bppARGB, m_vecPixels.data(), &pKeyed) != Ok)
     {
         m_vecPixels.clear();

@@ -1,0 +1,104 @@
+// The holder photo over the window's picture: its white surround keyed
+// out, a card without a photo, and repaints racing the photo's rewrite.
+#include "face_run.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace uidrv;
+
+namespace
+{
+
+constexpr COLORREF kPhotoInside = RGB(200, 30, 40);
+constexpr COLORREF kAlmostWhite = RGB(249, 255, 255);  // one channel short of near-white
+
+// A 40 x 50 24-bit photo: a white frame 6 pixels wide, a (250, 250, 250)
+// ring of 4, a (249, 255, 255) ring of 3, then the inside.
+std::string FramedPhotoBmp()
+{
+    constexpr int cx = 40, cy = 50, stride = (cx * 3 + 3) & ~3;
+    BITMAPFILEHEADER bfh{0x4D42, 0, 0, 0, sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
+    BITMAPINFOHEADER bih{sizeof bih, cx, cy, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    std::string bytes(bfh.bfOffBits + stride * cy, '\0');
+    bfh.bfSize = static_cast<DWORD>(bytes.size());
+    memcpy(&bytes[0], &bfh, sizeof bfh);
+    memcpy(&bytes[sizeof bfh], &bih, sizeof bih);
+    for (int y = 0; y < cy; ++y)
+        for (int x = 0; x < cx; ++x)
+        {
+            const int edge = std::min(std::min(x, cx - 1 - x), std::min(y, cy - 1 - y));
+            const COLORREF c = edge < 6    ? RGB(255, 255, 255)
+                               : edge < 10 ? RGB(250, 250, 250)
+                               : edge < 13 ? kAlmostWhite
+                                           : kPhotoInside;
+            char* p = &bytes[bfh.bfOffBits + (cy - 1 - y) * stride + x * 3];
+            p[0] = static_cast<char>(GetBValue(c));
+            p[1] = static_cast<char>(GetGValue(c));
+            p[2] = static_cast<char>(GetRValue(c));
+        }
+    return bytes;
+}
+
+// A photo with a white surround: the picture shows through where it was
+// white or near-white, the rest keeps its colours. A card without a photo
+// then leaves the picture there, and no message.
+TEST_F(FaceRun, PhotoKeysOutItsWhiteSurroundAndAMissingPhotoLeavesThePicture)
+{
+    ASSERT_TRUE(e2e::WriteTextFile(m_folder.File("framed.bmp"), FramedPhotoBmp()));
+    CScenario scenario;
+    scenario.Poll("-2*3 1:A -2 1:B -2 repeat");
+    scenario.Card("A", kCardA).Photo("file framed.bmp").Card("B", kCardA).Photo("none");
+    ASSERT_TRUE(StartAndSettle(scenario, 1));  // card A comes with the fourth poll
+    const CScreenImage before = ShotOf(IDC_PHOTO);
+    ASSERT_TRUE(WaitPollsDone(4));
+    Sleep(300);
+
+    const CScreenImage shown = ShotOf(IDC_PHOTO);
+    const int cx = shown.Width(), cy = shown.Height();
+    // The photo is 40 x 50, stretched to the control; points well inside
+    // each of its rings.
+    const auto at = [&](double fx, double fy) { return POINT{static_cast<int>(fx * cx), static_cast<int>(fy * cy)}; };
+    const struct { const char* what; POINT pt; bool bPicture; COLORREF colour; } points[] = {
+        {"white frame, top left", at(3 / 40.0, 3 / 50.0), true, 0},
+        {"white frame, bottom right", at(37 / 40.0, 47 / 50.0), true, 0},
+        {"(250, 250, 250) ring", at(0.5, 8 / 50.0), true, 0},
+        {"(249, 255, 255) ring", at(0.5, 11.5 / 50.0), false, kAlmostWhite},
+        {"inside", at(0.5, 0.5), false, kPhotoInside},
+    };
+    for (const auto& p : points)
+    {
+        const COLORREF expected = p.bPicture ? before.Pixel(p.pt.x, p.pt.y) : p.colour;
+        EXPECT_EQ(shown.Pixel(p.pt.x, p.pt.y), expected) << p.what << " at " << p.pt.x << "," << p.pt.y;
+    }
+
+    ASSERT_TRUE(WaitPollsDone(6));  // card B, with no zp.bmp
+    Sleep(300);
+    const CScreenImage without = ShotOf(IDC_PHOTO);
+    EXPECT_EQ(Count(without, [&](int x, int y) { return without.Pixel(x, y) != before.Pixel(x, y); }), 0);
+    EXPECT_EQ(FindMessageBox(m_process.Pid(), 500), nullptr);
+    EXPECT_TRUE(m_process.IsRunning());
+}
+
+// A paint while a card is shown draws the photo again; the paints race the
+// reader library rewriting it for the next card, and the window never
+// shows a message or stops.
+TEST_F(FaceRun, RepaintsWhileThePhotoIsRewrittenShowNoMessage)
+{
+    CScenario scenario;
+    scenario.Poll("1:demo1 1:demo2 loop");
+    ASSERT_TRUE(StartAndSettle(scenario, 1));
+    for (int i = 0; i < 40; ++i)
+    {
+        RedrawWindow(m_hwndMain, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+        Sleep(25);
+    }
+    ASSERT_TRUE(WaitPollsDone(Calls("VXRC_ReadCard") + 1));
+    EXPECT_EQ(FindMessageBox(m_process.Pid(), 200), nullptr);
+    EXPECT_TRUE(m_process.IsRunning());
+    const CScreenImage shown = ShotOf(IDC_PHOTO);
+    const POINT mid{shown.Width() / 2, shown.Height() / 2};
+    EXPECT_FALSE(Near(shown.Pixel(mid.x, mid.y), RGB(255, 255, 255), 4)) << "the photo is shown";
+}
+
+}  // namespace

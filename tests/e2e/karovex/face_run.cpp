@@ -1,0 +1,103 @@
+#include "face_run.h"
+
+using namespace uidrv;
+
+namespace
+{
+
+RECT R(int x, int y, int cx, int cy)
+{
+    return {x, y, x + cx, y + cy};
+}
+
+const ExpectedLayout kLayouts[] = {
+    {1920, 1080, {485, 190, 1435, 890},
+     {{IDC_BTN_PRINT, R(465, 566, 116, 116)}, {IDC_BTN_SAVE, R(581, 566, 116, 116)},
+      {IDC_BTN_QUERY, R(697, 566, 116, 116)}, {IDC_BTN_EXIT, R(813, 566, 116, 116)},
+      {IDC_READER_STATE, R(39, 586, 393, 43)}, {IDC_MESSAGE, R(39, 630, 393, 43)},
+      {IDC_NAME, R(129, 230, 131, 29)},        {IDC_SEX, R(129, 264, 32, 29)},
+      {IDC_NATION, R(214, 264, 91, 29)},       {IDC_BIRTH_YEAR, R(129, 294, 45, 22)},
+      {IDC_BIRTH_MONTH, R(199, 294, 25, 22)},  {IDC_BIRTH_DAY, R(239, 294, 26, 22)},
+      {IDC_ADDRESS, R(129, 326, 183, 78)},     {IDC_ID_NUMBER, R(199, 409, 262, 20)},
+      {IDC_ISSUER, R(657, 378, 188, 23)},      {IDC_VALIDITY, R(657, 412, 188, 23)},
+      {IDC_PHOTO, R(321, 233, 121, 152)}}},
+    {1366, 768, {345, 135, 1020, 633},
+     {{IDC_BTN_PRINT, R(330, 403, 82, 82)},   {IDC_BTN_SAVE, R(412, 403, 82, 82)},
+      {IDC_BTN_QUERY, R(494, 403, 82, 82)},   {IDC_BTN_EXIT, R(576, 403, 82, 82)},
+      {IDC_READER_STATE, R(27, 417, 279, 30)}, {IDC_MESSAGE, R(27, 448, 279, 30)},
+      {IDC_NAME, R(92, 164, 93, 20)},          {IDC_SEX, R(92, 188, 23, 20)},
+      {IDC_NATION, R(152, 188, 65, 20)},       {IDC_BIRTH_YEAR, R(92, 209, 32, 16)},
+      {IDC_BIRTH_MONTH, R(141, 209, 18, 16)},  {IDC_BIRTH_DAY, R(169, 209, 18, 16)},
+      {IDC_ADDRESS, R(92, 232, 130, 55)},      {IDC_ID_NUMBER, R(141, 291, 186, 14)},
+      {IDC_ISSUER, R(467, 268, 133, 16)},      {IDC_VALIDITY, R(467, 293, 133, 16)},
+      {IDC_PHOTO, R(228, 166, 86, 108)}}},
+};
+
+}  // namespace
+
+const ExpectedLayout* LayoutForThisScreen()
+{
+    for (const auto& layout : kLayouts)
+        if (layout.cxScreen == GetSystemMetrics(SM_CXSCREEN) && layout.cyScreen == GetSystemMetrics(SM_CYSCREEN))
+            return &layout;
+    return nullptr;
+}
+
+bool Near(COLORREF a, COLORREF b, int tolerance)
+{
+    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+}
+
+int Count(const CScreenImage& image, const std::function<bool(int, int)>& pred)
+{
+    int n = 0;
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x)
+            n += pred(x, y);
+    return n;
+}
+
+void FaceRun::SetUp()
+{
+    KarovexRun::SetUp();
+    m_pLayout = LayoutForThisScreen();
+    ASSERT_TRUE(m_pLayout) << "no expected layout for a " << GetSystemMetrics(SM_CXSCREEN) << " x "
+                           << GetSystemMetrics(SM_CYSCREEN) << " screen";
+    RECT rcWork{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0);
+    ASSERT_EQ(rcWork.bottom - rcWork.top, m_pLayout->cyScreen) << "the layouts assume no taskbar";
+}
+
+bool FaceRun::StartAndSettle(const CScenario& scenario, size_t polls)
+{
+    if (!Start(scenario) || !WaitPollsDone(polls))
+        return false;
+    Sleep(300);  // the last label writes reach the screen
+    return true;
+}
+
+RECT FaceRun::Expected(int id) const
+{
+    for (const auto& c : m_pLayout->controls)
+        if (c.id == id)
+            return c.rc;
+    ADD_FAILURE() << "no control " << id;
+    return {};
+}
+
+CScreenImage FaceRun::Shot(const RECT& rcClient) const
+{
+    RECT rc = rcClient;
+    MapWindowPoints(m_hwndMain, nullptr, reinterpret_cast<POINT*>(&rc), 2);
+    CScreenImage image;
+    EXPECT_TRUE(image.Grab(rc));
+    return image;
+}
+
+CScreenImage FaceRun::ShotOfWindow() const
+{
+    RECT rc;
+    GetClientRect(m_hwndMain, &rc);
+    return Shot(rc);
+}

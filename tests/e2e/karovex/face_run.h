@@ -1,0 +1,46 @@
+// The main window's face read off the screen, for the screen the tests run
+// on: where everything must be, and shots of the window's client area.
+// The tables know two screens; the test command runs the face tests on both.
+#pragma once
+
+#include "karovex_run.h"
+
+#include <functional>
+
+#include "core/layout.h"
+#include "res/resource.h"
+
+constexpr COLORREF kStatusColour = RGB(132, 171, 211);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+// Where everything must be, worked out by hand for a screen with no
+// taskbar (Xvfb's work area is the whole screen). Client coordinates.
+struct ExpectedLayout
+{
+    int cxScreen, cyScreen;
+    RECT window;
+    struct { int id; RECT rc; } controls[17];
+};
+
+const ExpectedLayout* LayoutForThisScreen();
+
+bool Near(COLORREF a, COLORREF b, int tolerance);
+int Count(const uidrv::CScreenImage& image, const std::function<bool(int, int)>& pred);
+
+class FaceRun : public KarovexRun
+{
+protected:
+    void SetUp() override;
+
+    // Started, and everything the first polls write is on screen.
+    bool StartAndSettle(const CScenario& scenario, size_t polls);
+
+    RECT Expected(int id) const;
+
+    // What the screen shows of a rectangle of the main window's client area.
+    uidrv::CScreenImage Shot(const RECT& rcClient) const;
+    uidrv::CScreenImage ShotOf(int id) const { return Shot(Expected(id)); }
+    uidrv::CScreenImage ShotOfWindow() const;
+
+    const ExpectedLayout* m_pLayout = nullptr;
+};
