@@ -105,16 +105,16 @@ bool MouseDrag(POINT ptFrom, POINT ptTo)
         return false;
     Sleep(50);
     constexpr int kSteps = 8;
-    for (int i = 1; i <= kSteps; ++i)
+    bool bMoved = true;
+    for (int i = 1; i <= kSteps && bMoved; ++i)
     {
         const POINT pt{ptFrom.x + (ptTo.x - ptFrom.x) * i / kSteps, ptFrom.y + (ptTo.y - ptFrom.y) * i / kSteps};
         INPUT move = MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK, pt);
-        if (!SendInputs(&move, 1))
-            return false;
+        bMoved = SendInputs(&move, 1);
         Sleep(20);
     }
-    INPUT up = MouseInput(MOUSEEVENTF_LEFTUP, ptTo);
-    return SendInputs(&up, 1);
+    INPUT up = MouseInput(MOUSEEVENTF_LEFTUP, ptTo);  // never left pressed
+    return SendInputs(&up, 1) && bMoved;
 }
 
 bool MouseClick(HWND hwnd)
