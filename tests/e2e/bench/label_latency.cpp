@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_launch.h"
 #include "calllog.h"
 #include "label_watch.h"
 #include "res/resource.h"
@@ -31,8 +32,6 @@
 
 namespace
 {
-
-constexpr DWORD kStartMs = 30000;
 
 // Counter values of the call log's lines for `call` (and `arg`, when
 // given) that answered `result`, from `since` on; complete lines only.
@@ -71,7 +70,7 @@ void PrintFigures(const char* what, std::vector<double> ms)
 
 int main(int argc, char** argv)
 {
-    const int reads = argc > 1 ? atoi(argv[1]) : 50;
+    const int reads = CountArgument(argc, argv, 50);
     if (reads < 1)
     {
         fprintf(stderr, "usage: kxbench_labels [READS]\n");
@@ -79,28 +78,14 @@ int main(int argc, char** argv)
     }
 
     e2e::CTempFolder folder;
-    std::string missing;
-    if (!e2e::CopyProgramInto(folder, &missing))
-    {
-        fprintf(stderr, "missing %s\n", missing.c_str());
-        return 1;
-    }
-    const std::string scenario = folder.File("scenario.txt"), log = folder.File("calls.log");
-    e2e::WriteTextFile(scenario, "poll 1:demo1 1:demo2 loop\n");
-
+    const std::string log = folder.File("calls.log");
     e2e::CLabelWatch watch;
     uidrv::CUiProcess process;
-    uidrv::LaunchSpec spec;
-    spec.exe = folder.File("Karovex.exe");
-    spec.workDir = folder.Path();
-    spec.env = {{"VXSIM_SCENARIO", scenario}, {"VXSIM_LOG", log}, watch.Environment()};
-    if (!watch.Ok() || !process.Launch(spec))
-    {
-        fprintf(stderr, "cannot start %s\n", spec.exe.c_str());
-        return 1;
-    }
-    const HWND hwndMain = uidrv::FindMainWindow(process.Pid(), kStartMs);
-    if (!hwndMain || !watch.Attach(hwndMain, kStartMs))
+    const HWND hwndMain =
+        watch.Ok() ? StartKarovex(folder, "poll 1:demo1 1:demo2 loop\n", {{"VXSIM_LOG", log}, watch.Environment()},
+                                  process)
+                   : nullptr;
+    if (!hwndMain || !watch.Attach(hwndMain, kBenchStartMs))
     {
         fprintf(stderr, "no main window, or its labels cannot be watched\n");
         return 1;

@@ -21,14 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "bench_launch.h"
 #include "res/resource.h"
-#include "testfiles.h"
-#include "uidriver.h"
 
 namespace
 {
 
-constexpr DWORD kStartMs = 30000;
 constexpr int kWarmUp = 5;
 
 struct Figures
@@ -116,35 +114,17 @@ std::vector<double> TimeStretches(const std::string& exe, const RECT& rcClient, 
 
 int main(int argc, char** argv)
 {
-    const int repaints = argc > 1 ? atoi(argv[1]) : 100;
+    const int repaints = CountArgument(argc, argv, 100);
     if (repaints < 1)
     {
         fprintf(stderr, "usage: kxbench_repaint [REPAINTS]\n");
         return 2;
     }
     e2e::CTempFolder folder;
-    std::string missing;
-    if (!e2e::CopyProgramInto(folder, &missing))
-    {
-        fprintf(stderr, "missing %s\n", missing.c_str());
-        return 1;
-    }
-    const std::string scenario = folder.File("scenario.txt");
-    e2e::WriteTextFile(scenario, "poll 1:demo1 -2 repeat\n");
-
     uidrv::CUiProcess process;
-    uidrv::LaunchSpec spec;
-    spec.exe = folder.File("Karovex.exe");
-    spec.workDir = folder.Path();
-    spec.env = {{"VXSIM_SCENARIO", scenario}};
-    if (!process.Launch(spec))
-    {
-        fprintf(stderr, "cannot start %s\n", spec.exe.c_str());
-        return 1;
-    }
-    const HWND hwndMain = uidrv::FindMainWindow(process.Pid(), kStartMs);
+    const HWND hwndMain = StartKarovex(folder, "poll 1:demo1 -2 repeat\n", {}, process);
     if (!hwndMain || !uidrv::WaitUntil([&] { return uidrv::ControlText(hwndMain, IDC_NAME).value_or("") != ""; },
-                                       kStartMs))
+                                       kBenchStartMs))
     {
         fprintf(stderr, "no main window, or no card shown\n");
         return 1;
@@ -156,7 +136,7 @@ int main(int argc, char** argv)
     const Figures repaint = Summarise(TimeRepaints(hwndMain, repaints));
     process.Kill();
     const std::vector<double> stretchMs =
-        TimeStretches(spec.exe, rcClient, POINT{rcWindow.left, rcWindow.top}, repaints);
+        TimeStretches(folder.File("Karovex.exe"), rcClient, POINT{rcWindow.left, rcWindow.top}, repaints);
     if (stretchMs.empty())
     {
         fprintf(stderr, "cannot stretch the background here\n");

@@ -1,51 +1,27 @@
 // The holder photo over the window's picture: its white surround keyed
 // out, a card without a photo, and repaints racing the photo's rewrite.
 #include "face_run.h"
-
-#include <algorithm>
-#include <cstring>
+#include "framed_photo.h"
 
 using namespace uidrv;
 
 namespace
 {
 
-constexpr COLORREF kPhotoInside = RGB(200, 30, 40);
-constexpr COLORREF kAlmostWhite = RGB(249, 255, 255);  // one channel short of near-white
-
-// A 40 x 50 24-bit photo: a white frame 6 pixels wide, a (250, 250, 250)
-// ring of 4, a (249, 255, 255) ring of 3, then the inside.
-std::string FramedPhotoBmp()
+std::string Bytes(const std::vector<uint8_t>& bytes)
 {
-    constexpr int cx = 40, cy = 50, stride = (cx * 3 + 3) & ~3;
-    BITMAPFILEHEADER bfh{0x4D42, 0, 0, 0, sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
-    BITMAPINFOHEADER bih{sizeof bih, cx, cy, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-    std::string bytes(bfh.bfOffBits + stride * cy, '\0');
-    bfh.bfSize = static_cast<DWORD>(bytes.size());
-    memcpy(&bytes[0], &bfh, sizeof bfh);
-    memcpy(&bytes[sizeof bfh], &bih, sizeof bih);
-    for (int y = 0; y < cy; ++y)
-        for (int x = 0; x < cx; ++x)
-        {
-            const int edge = std::min(std::min(x, cx - 1 - x), std::min(y, cy - 1 - y));
-            const COLORREF c = edge < 6    ? RGB(255, 255, 255)
-                               : edge < 10 ? RGB(250, 250, 250)
-                               : edge < 13 ? kAlmostWhite
-                                           : kPhotoInside;
-            char* p = &bytes[bfh.bfOffBits + (cy - 1 - y) * stride + x * 3];
-            p[0] = static_cast<char>(GetBValue(c));
-            p[1] = static_cast<char>(GetGValue(c));
-            p[2] = static_cast<char>(GetRValue(c));
-        }
-    return bytes;
+    return std::string(bytes.begin(), bytes.end());
 }
+
+constexpr COLORREF kPhotoInside = RGB(testphoto::kInside.r, testphoto::kInside.g, testphoto::kInside.b);
+constexpr COLORREF kAlmostWhite = RGB(testphoto::kAlmostWhite.r, testphoto::kAlmostWhite.g, testphoto::kAlmostWhite.b);
 
 // A photo with a white surround: the picture shows through where it was
 // white or near-white, the rest keeps its colours. A card without a photo
 // then leaves the picture there, and no message.
 TEST_F(FaceRun, PhotoKeysOutItsWhiteSurroundAndAMissingPhotoLeavesThePicture)
 {
-    ASSERT_TRUE(e2e::WriteTextFile(m_folder.File("framed.bmp"), FramedPhotoBmp()));
+    ASSERT_TRUE(e2e::WriteTextFile(m_folder.File("framed.bmp"), Bytes(sim::EncodeBmp24(testphoto::FramedPhoto()))));
     CScenario scenario;
     scenario.Poll("-2*3 1:A -2 1:B -2 repeat");
     scenario.Card("A", kCardA).Photo("file framed.bmp").Card("B", kCardA).Photo("none");

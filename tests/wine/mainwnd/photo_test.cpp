@@ -14,13 +14,14 @@
 #include <vector>
 
 #include "controls/TransparentStatic.h"
+#include "framed_photo.h"
 #include "mainwnd/HolderPhoto.h"
 #include "pattern_dialog.h"
 
 namespace {
 
-constexpr COLORREF kInside = RGB(200, 30, 40);
-constexpr COLORREF kAlmostWhite = RGB(249, 255, 255);  // one channel short of near-white
+constexpr COLORREF kInside = RGB(testphoto::kInside.r, testphoto::kInside.g, testphoto::kInside.b);
+constexpr COLORREF kAlmostWhite = RGB(testphoto::kAlmostWhite.r, testphoto::kAlmostWhite.g, testphoto::kAlmostWhite.b);
 
 // GDI+ for the whole test program, as the main window has it for its life.
 class CGdiplusEnv : public ::testing::Environment
@@ -37,42 +38,6 @@ private:
     ULONG_PTR m_token = 0;
 };
 const auto* const g_gdiplus = ::testing::AddGlobalTestEnvironment(new CGdiplusEnv);
-
-// A 24-bit bottom-up BMP file with colour(x, y) at each pixel (y from the top).
-std::vector<BYTE> Bmp24(int cx, int cy, const std::function<COLORREF(int, int)>& colour)
-{
-    const int stride = (cx * 3 + 3) & ~3;
-    BITMAPFILEHEADER bfh{0x4D42, 0, 0, 0, sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
-    BITMAPINFOHEADER bih{sizeof bih, cx, cy, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-    std::vector<BYTE> bytes(bfh.bfOffBits + static_cast<size_t>(stride) * cy, 0);
-    bfh.bfSize = static_cast<DWORD>(bytes.size());
-    memcpy(bytes.data(), &bfh, sizeof bfh);
-    memcpy(bytes.data() + sizeof bfh, &bih, sizeof bih);
-    for (int y = 0; y < cy; ++y)
-        for (int x = 0; x < cx; ++x)
-        {
-            BYTE* p = bytes.data() + bfh.bfOffBits + static_cast<size_t>(cy - 1 - y) * stride + x * 3;
-            const COLORREF c = colour(x, y);
-            p[0] = GetBValue(c);
-            p[1] = GetGValue(c);
-            p[2] = GetRValue(c);
-        }
-    return bytes;
-}
-
-// 40 x 50: a white frame 6 pixels wide, a (250, 250, 250) ring of 4, a
-// (249, 255, 255) ring of 3, then the inside.
-COLORREF FramedPhotoAt(int x, int y)
-{
-    const int edge = std::min(std::min(x, 39 - x), std::min(y, 49 - y));
-    if (edge < 6)
-        return RGB(255, 255, 255);
-    if (edge < 10)
-        return RGB(250, 250, 250);
-    if (edge < 13)
-        return kAlmostWhite;
-    return kInside;
-}
 
 bool WriteFileBytes(const std::string& path, const std::vector<BYTE>& bytes)
 {
@@ -143,7 +108,7 @@ COLORREF Pattern(int x, int y)
 
 TEST_F(PhotoTest, NearWhiteSurroundShowsTheParentAndTheRestKeepsItsColours)
 {
-    ASSERT_TRUE(WriteFileBytes(m_path, Bmp24(40, 50, &FramedPhotoAt)));
+    ASSERT_TRUE(WriteFileBytes(m_path, sim::EncodeBmp24(testphoto::FramedPhoto())));
     RunDialog([&](CPatternDlg& dlg) {
         const CPixels px = Repaint(dlg);
         SaveShot(dlg.m_hWnd, "photo_keyed");
@@ -164,7 +129,7 @@ TEST_F(PhotoTest, NearWhiteSurroundShowsTheParentAndTheRestKeepsItsColours)
 
 TEST_F(PhotoTest, FilesThatAreNoWholePictureDrawNothing)
 {
-    const std::vector<BYTE> whole = Bmp24(40, 50, &FramedPhotoAt);
+    const std::vector<BYTE> whole = sim::EncodeBmp24(testphoto::FramedPhoto());
     std::vector<BYTE> huge = whole;
     reinterpret_cast<BITMAPINFOHEADER*>(huge.data() + sizeof(BITMAPFILEHEADER))->biWidth = 0x7FFFFFFF;
     const struct { const char* what; std::vector<BYTE> bytes; } cases[] = {
@@ -195,7 +160,7 @@ TEST_F(PhotoTest, FilesThatAreNoWholePictureDrawNothing)
 // each paint shows the whole photo or nothing, never half of one.
 TEST_F(PhotoTest, PaintsRacingARewriteShowAWholePhotoOrNone)
 {
-    const std::vector<BYTE> whole = Bmp24(40, 50, [](int, int) { return kInside; });
+    const std::vector<BYTE> whole = sim::EncodeBmp24(sim::Image(testphoto::kWidth, testphoto::kHeight, testphoto::kInside));
     ASSERT_TRUE(WriteFileBytes(m_path, whole));
     std::atomic<bool> stop{false};
     std::thread writer([&] {
