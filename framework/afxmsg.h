@@ -84,6 +84,14 @@ protected:                    \
         return TRUE;                                                \
     }
 
+#define ON_WM_DESTROY()         \
+    if (message == WM_DESTROY)  \
+    {                           \
+        OnDestroy();            \
+        lResult = 0;            \
+        return TRUE;            \
+    }
+
 #define ON_WM_MOUSELEAVE()         \
     if (message == WM_MOUSELEAVE)  \
     {                              \

@@ -22,7 +22,7 @@ void CKarovexDlg::OnPaint()
     // them, and each draws itself again over it.
     for (const int nID : kRepaintedControls)
         ::InvalidateRect(GetDlgItem(nID), nullptr, FALSE);
-    if (m_bCardShown)
+    if (m_worker.IsCardShown())
         DrawHolderPhoto();
     else
         ::InvalidateRect(GetDlgItem(IDC_PHOTO), nullptr, FALSE);

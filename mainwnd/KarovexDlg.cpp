@@ -7,8 +7,6 @@
 
 #include "core/exit_codes.h"
 #include "core/texts.h"
-#include "reader/ReaderLibrary.h"
-#include "reader/VXReadcarder.h"
 
 namespace {
 
@@ -30,7 +28,9 @@ BEGIN_MESSAGE_MAP(CKarovexDlg, CDialogEx)
     ON_BN_CLICKED(IDC_BTN_EXIT, &CKarovexDlg::OnBnClickedExit)
     ON_WM_NCHITTEST()
     ON_WM_ERASEBKGND()
+    ON_WM_DESTROY()
     ON_MESSAGE(WM_KX_DRAW_PHOTO, &CKarovexDlg::OnDrawPhotoRequest)
+    ON_MESSAGE(WM_KX_RECORD_SAVED, &CKarovexDlg::OnRecordSaved)
 END_MESSAGE_MAP()
 
 CKarovexDlg::CKarovexDlg(CWnd* pParent) : CDialogEx(IDD, pParent), m_rcWindow{}
@@ -38,9 +38,6 @@ CKarovexDlg::CKarovexDlg(CWnd* pParent) : CDialogEx(IDD, pParent), m_rcWindow{}
     m_hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME));
     m_dScale = 1.0;
     m_dDpiScale = 1.0;
-    m_bStopThread = 0;
-    m_bCardShown = 0;
-    m_pReadThread = nullptr;
     m_gdiplusToken = 0;
     Gdiplus::GdiplusStartupInput input;  // version 1, no callback, background thread on
     Gdiplus::GdiplusStartup(&m_gdiplusToken, &input, nullptr);
@@ -49,8 +46,6 @@ CKarovexDlg::CKarovexDlg(CWnd* pParent) : CDialogEx(IDD, pParent), m_rcWindow{}
 CKarovexDlg::~CKarovexDlg()
 {
     Gdiplus::GdiplusShutdown(m_gdiplusToken);
-    // Only reached after the worker has ended (see StopReadThread).
-    delete m_pReadThread;
 }
 
 BOOL CKarovexDlg::OnInitDialog()
@@ -60,9 +55,9 @@ BOOL CKarovexDlg::OnInitDialog()
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
 
-    if (!LoadReaderLibrary(m_embeddedFont.m_szAppDir))
+    if (!m_reader.Load(m_embeddedFont.m_szAppDir))
         std::exit(KX_EXIT_NO_READER_LIB);
-    if (VXRC_Init() == 0)
+    if (m_reader.Init() == 0)
         std::exit(KX_EXIT_READER_INIT);
 
     CreateToolTips();
@@ -129,18 +124,11 @@ void CKarovexDlg::AttachLabels()
 
 void CKarovexDlg::StartReadThread()
 {
-    m_pReadThread = AfxBeginThread(&CKarovexDlg::ReadCardThreadProc, this, THREAD_PRIORITY_NORMAL, 0, 0, nullptr);
-    if (!m_pReadThread)
+    if (!m_worker.Start(m_embeddedFont.m_szAppDir))
     {
         AfxMessageBox(kTxtWorkerFailed);
         std::exit(KX_EXIT_NO_WORKER);
     }
-}
-
-bool CKarovexDlg::StopReadThread()
-{
-    m_bStopThread = 1;
-    return !m_pReadThread || m_pReadThread->WaitForEnd(kWorkerStopWaitMs);
 }
 
 BOOL CKarovexDlg::PreTranslateMessage(MSG* pMsg)
@@ -152,19 +140,23 @@ BOOL CKarovexDlg::PreTranslateMessage(MSG* pMsg)
 
 void CKarovexDlg::OnBnClickedOk()
 {
-    // The worker writes into this dialog's labels: it must be gone before
-    // they are. If it cannot be stopped, end here rather than tear down
-    // state it still uses.
-    if (!StopReadThread())
-        std::exit(KX_EXIT_OK);
-    CDialogEx::OnOK();
+    CDialogEx::OnOK();  // the worker is stopped as the window goes (OnDestroy)
 }
 
 void CKarovexDlg::OnBnClickedCancel()
 {
-    if (!StopReadThread())
-        std::exit(KX_EXIT_OK);
     CDialogEx::OnCancel();
+}
+
+// Every way the window goes (its buttons, Escape, a WM_QUIT that ends the
+// modal loop) passes here while the labels still exist. The worker writes
+// into them and calls the library: it must be gone before they are. If it
+// does not end in time (a library call that does not return), the process
+// ends here rather than tear down what the worker still uses.
+void CKarovexDlg::OnDestroy()
+{
+    if (!m_worker.Stop(kWorkerStopWaitMs))
+        ::ExitProcess(KX_EXIT_OK);
 }
 
 void CKarovexDlg::OnBnClickedQuery()
@@ -176,7 +168,10 @@ void CKarovexDlg::OnBnClickedExit()
 {
     if (::MessageBoxA(m_hWnd, kTxtExitQuestion, kTxtExitCaption, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
-    StopReadThread();  // goes on after the wait even if the worker has not ended
-    VXRC_Unit();
+    // Unit only once the worker has ended: it may not overlap a poll. A worker
+    // still inside the library after the wait is left to the process's end.
+    if (!m_worker.Stop(kWorkerStopWaitMs))
+        ::ExitProcess(KX_EXIT_OK);
+    m_reader.Unit();
     std::exit(KX_EXIT_OK);
 }

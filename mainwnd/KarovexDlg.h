@@ -2,20 +2,22 @@
 // record of the card read last.
 #pragma once
 
-#include <atomic>
-#include <mutex>
-
 #include "controls/TransparentStatic.h"
 #include "controls/ZevBitmapButton.h"
 #include "core/layout.h"
 #include "framework/afxwin.h"
 #include "mainwnd/EmbeddedFont.h"
+#include "reader/ReadView.h"
+#include "reader/ReadWorker.h"
+#include "reader/ReaderLibrary.h"
 #include "res/resource.h"
 
 // Sent by the worker to have the holder photo drawn on the UI thread.
 #define WM_KX_DRAW_PHOTO (WM_APP + 1)
+// Sent by the worker after a save; lParam points to the record's path.
+#define WM_KX_RECORD_SAVED (WM_APP + 2)
 
-class CKarovexDlg : public CDialogEx
+class CKarovexDlg : public CDialogEx, private IReadView
 {
 public:
     enum { IDD = IDD_MAIN_DIALOG };
@@ -24,12 +26,6 @@ public:
     ~CKarovexDlg() override;
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
-
-    // The polling worker (runs on its own thread; see ReadWorker.cpp).
-    static UINT ReadCardThreadProc(LPVOID pParam);
-    void ReadCardOnce();
-    void ShowIdentityRecord();
-    void DrawHolderPhoto();
 
 protected:
     BOOL OnInitDialog() override;
@@ -45,7 +41,9 @@ protected:
     void OnBnClickedExit();
     LRESULT OnNcHitTest(CPoint point);
     BOOL OnEraseBkgnd(CDC* pDC);
+    void OnDestroy();
     LRESULT OnDrawPhotoRequest(WPARAM, LPARAM);
+    LRESULT OnRecordSaved(WPARAM, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -64,19 +62,11 @@ private:
     // could not be loaded.
     BOOL PaintBackground();
 
-    // Asks the worker to stop and waits for it; false if it did not end in time.
-    bool StopReadThread();
-
-    // Status lines: blanked first, then written; both in the order
-    // blank reader, blank message, reader text, message text.
-    void WriteStatus(const char* pszReader, const char* pszMessage);
-    void WriteMessage(const char* pszMessage);
-
-    // The identity number passes from the worker to the save button under
-    // this lock, held for the assignment or the copy only.
-    void SetIdNumber(const CString& strIdNumber);
-    CString GetIdNumber();
-    std::mutex m_idNumberLock;
+    // What the worker shows (see DlgReadView.cpp).
+    void SetStatusText(KxStatusLine line, const char* pszText) override;
+    void SetHolderText(KxHolderField field, const char* pszText) override;
+    void DrawHolderPhoto() override;
+    void RecordSaved(const CString& strPath) override;
 
     HICON m_hIcon;
     RECT m_rcWindow;
@@ -88,16 +78,12 @@ private:
     CEmbeddedFont m_embeddedFont;
     double m_dScale;
     double m_dDpiScale;
-    CWinThread* m_pReadThread;
     ULONG_PTR m_gdiplusToken;
-    CString m_strIdNumber;
-    CString m_strSavedPath;
+    CString m_strSavedPath;  // touched on the UI thread only
     CZevBitmapButton m_btnPrint;
     CZevBitmapButton m_btnSave;
     CZevBitmapButton m_btnQuery;
     CZevBitmapButton m_btnExit;
-    std::atomic<int> m_bStopThread;  // one word each, read and written whole
-    std::atomic<int> m_bCardShown;
     CToolTipCtrl m_toolTip;
     CTransparentStatic m_lblReaderState;
     CTransparentStatic m_lblMessage;
@@ -112,4 +98,8 @@ private:
     CTransparentStatic m_lblIssuer;
     CTransparentStatic m_lblValidity;
     CTransparentStatic m_lblPhoto;
+    // Last, so that they go first: the worker is joined before the library
+    // it calls and the labels it writes are destroyed.
+    CReaderLibrary m_reader;
+    CReadWorker m_worker{m_reader, *this};
 };

@@ -1,31 +1,98 @@
-// The polling worker: asks the reader for a card twice a second, shows the
-// outcome in the status lines and, after a good read, the holder's record.
+#include "reader/ReadWorker.h"
+
+#include <chrono>
+#include <string>
+
 #include "core/record_format.h"
+#include "core/record_path.h"
 #include "core/status_table.h"
-#include "mainwnd/KarovexDlg.h"
-#include "reader/ReaderCalls.h"
-#include "reader/VXReadcarder.h"
+#include "core/texts.h"
+#include "framework/afxconv.h"
 
 namespace {
 
-constexpr DWORD kPollPauseMs = 500;
+constexpr std::chrono::milliseconds kPollPause{500};
 
 }  // namespace
 
-UINT CKarovexDlg::ReadCardThreadProc(LPVOID pParam)
+CReadWorker::CReadWorker(CReaderLibrary& library, IReadView& view) : m_library(library), m_view(view) {}
+
+CReadWorker::~CReadWorker()
 {
-    auto* pDlg = static_cast<CKarovexDlg*>(pParam);
-    while (!pDlg->m_bStopThread)
+    Stop(INFINITE);
+}
+
+bool CReadWorker::Start(const char* szAppDir)
+{
+    m_strAppDir = szAppDir;
+    m_pReadThread.reset(AfxBeginThread(&CReadWorker::ReadCardThreadProc, this, THREAD_PRIORITY_NORMAL, 0, 0, nullptr));
+    return m_pReadThread != nullptr;
+}
+
+bool CReadWorker::Stop(DWORD dwWaitMs)
+{
+    m_bStopThread = 1;
     {
-        pDlg->ReadCardOnce();
-        ::Sleep(kPollPauseMs);
+        std::lock_guard<std::mutex> lock(m_wakeLock);  // a waiter between its test and its wait sees the flag
     }
+    m_wake.notify_all();
+    return !m_pReadThread || m_pReadThread->WaitForEnd(dwWaitMs);
+}
+
+void CReadWorker::RequestSave()
+{
+    ++m_nSaveRequests;
+    {
+        std::lock_guard<std::mutex> lock(m_wakeLock);
+    }
+    m_wake.notify_all();
+}
+
+UINT CReadWorker::ReadCardThreadProc(LPVOID pParam)
+{
+    static_cast<CReadWorker*>(pParam)->Run();
     return 0;
 }
 
-void CKarovexDlg::ReadCardOnce()
+void CReadWorker::Run()
 {
-    const int code = ReaderReadCard();
+    while (!m_bStopThread)
+    {
+        ReadCardOnce();
+        SaveWhileRequested();
+        Pause();
+    }
+}
+
+// The pause between two polls. A save asked for meanwhile is made at once,
+// and the pause then runs to its end, so the polls keep their rhythm.
+void CReadWorker::Pause()
+{
+    const auto end = std::chrono::steady_clock::now() + kPollPause;
+    for (;;)
+    {
+        {
+            std::unique_lock<std::mutex> lock(m_wakeLock);
+            const bool woken = m_wake.wait_until(lock, end, [this] { return m_bStopThread || m_nSaveRequests > 0; });
+            if (!woken || m_bStopThread)
+                return;
+        }
+        SaveWhileRequested();
+    }
+}
+
+void CReadWorker::SaveWhileRequested()
+{
+    while (!m_bStopThread && m_nSaveRequests > 0)
+    {
+        --m_nSaveRequests;
+        SaveRecord();
+    }
+}
+
+void CReadWorker::ReadCardOnce()
+{
+    const int code = m_library.ReadCard();
     const StatusAction action = StatusForCode(code, m_bCardShown != 0);
     if (action.nCardShown >= 0)
         m_bCardShown = action.nCardShown;
@@ -35,57 +102,65 @@ void CKarovexDlg::ReadCardOnce()
         ShowIdentityRecord();
 }
 
-// Each label write is a sent message, carried out on the UI thread while
-// this thread waits.
-void CKarovexDlg::WriteStatus(const char* pszReader, const char* pszMessage)
+void CReadWorker::WriteStatus(const char* pszReader, const char* pszMessage)
 {
-    m_lblReaderState.SetText(kStatusBlank);
-    m_lblMessage.SetText(kStatusBlank);
-    m_lblReaderState.SetText(pszReader);
-    m_lblMessage.SetText(pszMessage);
+    m_view.SetStatusText(KxStatusLine::ReaderState, kStatusBlank);
+    m_view.SetStatusText(KxStatusLine::Message, kStatusBlank);
+    m_view.SetStatusText(KxStatusLine::ReaderState, pszReader);
+    m_view.SetStatusText(KxStatusLine::Message, pszMessage);
 }
 
-void CKarovexDlg::WriteMessage(const char* pszMessage)
+void CReadWorker::WriteMessage(const char* pszMessage)
 {
-    m_lblMessage.SetText(kStatusBlank);
-    m_lblMessage.SetText(pszMessage);
+    m_view.SetStatusText(KxStatusLine::Message, kStatusBlank);
+    m_view.SetStatusText(KxStatusLine::Message, pszMessage);
 }
 
-void CKarovexDlg::ShowIdentityRecord()
+void CReadWorker::ShowIdentityRecord()
 {
+    using F = KxHolderField;
     // Each value is fetched just before it is used, in the card's order.
-    m_lblName.SetWindowText(TrimSpaces(ReaderGetProp(VXRC_KEY_NAME).Str()).c_str());
-    m_lblSex.SetWindowText(ReaderGetProp(VXRC_KEY_SEX));
-    m_lblNation.SetWindowText(ReaderGetProp(VXRC_KEY_NATION));
+    m_view.SetHolderText(F::Name, TrimSpaces(m_library.GetPropValue(VXRC_KEY_NAME).Str()).c_str());
+    m_view.SetHolderText(F::Sex, m_library.GetPropValue(VXRC_KEY_SEX));
+    m_view.SetHolderText(F::Nation, m_library.GetPropValue(VXRC_KEY_NATION));
 
-    const BirthPieces birth = SplitBirthDay(ReaderGetProp(VXRC_KEY_BIRTHDAY).Str());
-    m_lblBirthYear.SetWindowText(birth.year.c_str());
-    m_lblBirthMonth.SetWindowText(birth.month.c_str());
-    m_lblBirthDay.SetWindowText(birth.day.c_str());
+    const BirthPieces birth = SplitBirthDay(m_library.GetPropValue(VXRC_KEY_BIRTHDAY).Str());
+    m_view.SetHolderText(F::BirthYear, birth.year.c_str());
+    m_view.SetHolderText(F::BirthMonth, birth.month.c_str());
+    m_view.SetHolderText(F::BirthDay, birth.day.c_str());
 
-    m_lblAddress.SetWindowText(ReaderGetProp(VXRC_KEY_ADDRESS));
+    m_view.SetHolderText(F::Address, m_library.GetPropValue(VXRC_KEY_ADDRESS));
 
-    const CString strIdNumber = ReaderGetProp(VXRC_KEY_IDNUM);
-    SetIdNumber(strIdNumber);
-    m_lblIdNumber.SetWindowText(strIdNumber);
+    m_strIdNumber = m_library.GetPropValue(VXRC_KEY_IDNUM);
+    m_view.SetHolderText(F::IdNumber, m_strIdNumber);
 
-    m_lblIssuer.SetWindowText(ReaderGetProp(VXRC_KEY_ISSUER));
+    m_view.SetHolderText(F::Issuer, m_library.GetPropValue(VXRC_KEY_ISSUER));
 
-    const CString strStart = ReaderGetProp(VXRC_KEY_LIFE_START);
-    const CString strEnd = ReaderGetProp(VXRC_KEY_LIFE_END);
-    m_lblValidity.SetWindowText(FormatValidity(strStart.Str(), strEnd.Str()).c_str());
+    const CString strStart = m_library.GetPropValue(VXRC_KEY_LIFE_START);
+    const CString strEnd = m_library.GetPropValue(VXRC_KEY_LIFE_END);
+    m_view.SetHolderText(F::Validity, FormatValidity(strStart.Str(), strEnd.Str()).c_str());
 
-    DrawHolderPhoto();
+    m_view.DrawHolderPhoto();
 }
 
-void CKarovexDlg::SetIdNumber(const CString& strIdNumber)
+// The record of the card the library holds, filed under the number this
+// thread took from that card.
+void CReadWorker::SaveRecord()
 {
-    std::lock_guard<std::mutex> lock(m_idNumberLock);
-    m_strIdNumber = strIdNumber;
-}
-
-CString CKarovexDlg::GetIdNumber()
-{
-    std::lock_guard<std::mutex> lock(m_idNumberLock);
-    return m_strIdNumber;
+    // An empty number and one that is no plain file name are both "no number".
+    if (!IsSafeRecordName(m_strIdNumber.Str()))
+    {
+        WriteMessage(kTxtSaveFailed);
+        return;
+    }
+    const CString strPath = RecordPath(m_strAppDir.Str(), m_strIdNumber.Str());
+    std::wstring widePath;
+    if (!AfxAnsiToWide(strPath, widePath) || m_library.SaveIDCard(widePath.c_str()) != VXRC_SAVED)
+    {
+        WriteMessage(kTxtSaveFailed);
+        return;
+    }
+    // Print takes the new record from the moment the message says it is saved.
+    m_view.RecordSaved(strPath);
+    WriteMessage(kTxtSaveOk);
 }

@@ -1,79 +1,69 @@
 #include "reader/ReaderLibrary.h"
 
-#include <windows.h>
-
 #include <string>
 
-#include "reader/VXReadcarder.h"
+#include "framework/afxconv.h"
 
 namespace {
 
-struct ReaderApi
-{
-    PFN_VXRC_Init pfnInit = nullptr;
-    PFN_VXRC_ReadCard pfnReadCard = nullptr;
-    PFN_VXRC_GetPropValue pfnGetPropValue = nullptr;
-    PFN_VXRC_SaveIDCard pfnSaveIDCard = nullptr;
-    PFN_VXRC_Unit pfnUnit = nullptr;
-};
-
-ReaderApi g_api;
-
 template <typename T>
-bool Resolve(HMODULE hModule, const char* name, T& pfn)
+bool Resolve(HMODULE hModule, const char* pszName, T& pfn)
 {
-    pfn = reinterpret_cast<T>(reinterpret_cast<void*>(::GetProcAddress(hModule, name)));
+    pfn = reinterpret_cast<T>(reinterpret_cast<void*>(::GetProcAddress(hModule, pszName)));
     return pfn != nullptr;
 }
 
 }  // namespace
 
-bool LoadReaderLibrary(const char* szAppDir)
+bool CReaderLibrary::Load(const char* szAppDir)
 {
     const std::string path = std::string(szAppDir) + "VXReadcarder.dll";
     // A maker's library may bring DLLs of its own: look for them beside it.
     HMODULE hModule = ::LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!hModule)
         return false;
-    ReaderApi api;
-    if (Resolve(hModule, "VXRC_Init", api.pfnInit) && Resolve(hModule, "VXRC_ReadCard", api.pfnReadCard) &&
-        Resolve(hModule, "VXRC_GetPropValue", api.pfnGetPropValue) &&
-        Resolve(hModule, "VXRC_SaveIDCard", api.pfnSaveIDCard) && Resolve(hModule, "VXRC_Unit", api.pfnUnit))
+    CReaderLibrary api;
+    if (Resolve(hModule, "VXRC_Init", api.m_pfnInit) && Resolve(hModule, "VXRC_ReadCard", api.m_pfnReadCard) &&
+        Resolve(hModule, "VXRC_GetPropValue", api.m_pfnGetPropValue) &&
+        Resolve(hModule, "VXRC_SaveIDCard", api.m_pfnSaveIDCard) && Resolve(hModule, "VXRC_Unit", api.m_pfnUnit))
     {
-        g_api = api;
-        return true;  // stays loaded for the life of the process
+        // Never freed: a maker's library may keep threads of its own running
+        // after Unit, and unloading the code under them would crash.
+        m_hModule = hModule;
+        m_pfnInit = api.m_pfnInit;
+        m_pfnReadCard = api.m_pfnReadCard;
+        m_pfnGetPropValue = api.m_pfnGetPropValue;
+        m_pfnSaveIDCard = api.m_pfnSaveIDCard;
+        m_pfnUnit = api.m_pfnUnit;
+        return true;
     }
     ::FreeLibrary(hModule);
     return false;
 }
 
-// The program's view of the library. A call before a successful load (or
-// after a failed one) behaves as a failing library.
-extern "C" {
-
-int VXRC_API VXRC_Init(void)
+int CReaderLibrary::Init()
 {
-    return g_api.pfnInit ? g_api.pfnInit() : 0;
+    return m_pfnInit ? m_pfnInit() : 0;
 }
 
-int VXRC_API VXRC_ReadCard(void)
+int CReaderLibrary::ReadCard()
 {
-    return g_api.pfnReadCard ? g_api.pfnReadCard() : VXRC_NO_READER;
+    return m_pfnReadCard ? m_pfnReadCard() : VXRC_NO_READER;
 }
 
-const wchar_t* VXRC_API VXRC_GetPropValue(const wchar_t* key)
+CString CReaderLibrary::GetPropValue(const wchar_t* pszKey)
 {
-    return g_api.pfnGetPropValue ? g_api.pfnGetPropValue(key) : nullptr;
+    // The value is the library's and lives until its next call: copy it now.
+    return AfxWideToAnsi(m_pfnGetPropValue ? m_pfnGetPropValue(pszKey) : nullptr);
 }
 
-int VXRC_API VXRC_SaveIDCard(const wchar_t* path)
+int CReaderLibrary::SaveIDCard(const wchar_t* pszPath)
 {
-    return g_api.pfnSaveIDCard ? g_api.pfnSaveIDCard(path) : 0;
+    return m_pfnSaveIDCard ? m_pfnSaveIDCard(pszPath) : 0;
 }
 
-int VXRC_API VXRC_Unit(void)
+void CReaderLibrary::Unit()
 {
-    return g_api.pfnUnit ? g_api.pfnUnit() : 0;
+    if (m_pfnUnit)
+        m_pfnUnit();  // its answer means nothing to the program
 }
-
-}  // extern "C"

@@ -91,7 +91,7 @@ TEST_P(SaveRun, SaveReportsItsOutcome)
 
     ASSERT_TRUE(SetLabel(IDC_MESSAGE, "#"));
     ASSERT_TRUE(Click(IDC_BTN_SAVE));
-    EXPECT_EQ(Label(IDC_MESSAGE), c.saved ? kSaveOk : kSaveFailed);
+    EXPECT_TRUE(WaitLabel(IDC_MESSAGE, c.saved ? kSaveOk : kSaveFailed)) << Label(IDC_MESSAGE);
     const CallLog saves = CallsTo(Log(), kSaveCall);
     if (c.answer)
     {
@@ -137,7 +137,7 @@ TEST_F(KarovexRun, SaveWritesTheRecordAsJpegNamedAfterTheNumber)
     ASSERT_TRUE(Start(CScenario().Card("A", Holder("甲", kIdA)).Poll("1:A 0 repeat")));
     ASSERT_TRUE(WaitPollsDone(1));
     ASSERT_TRUE(Click(IDC_BTN_SAVE));
-    EXPECT_EQ(Label(IDC_MESSAGE), kSaveOk);
+    EXPECT_TRUE(WaitLabel(IDC_MESSAGE, kSaveOk)) << Label(IDC_MESSAGE);
 
     const std::string path = RecordPath(kIdA);
     const std::string bytes = e2e::ReadTextFile(path);
@@ -151,7 +151,7 @@ TEST_F(KarovexRun, SaveWritesTheRecordAsJpegNamedAfterTheNumber)
 
     ASSERT_TRUE(SetLabel(IDC_MESSAGE, "#"));
     ASSERT_TRUE(Click(IDC_BTN_SAVE));
-    EXPECT_EQ(Label(IDC_MESSAGE), kSaveOk);
+    EXPECT_TRUE(WaitLabel(IDC_MESSAGE, kSaveOk)) << Label(IDC_MESSAGE);
     const CallLog saves = CallsTo(Log(), kSaveCall);
     ASSERT_EQ(saves.size(), 2u);
     for (const auto& save : saves)
@@ -256,7 +256,7 @@ TEST_F(PrintRun, PrintBeforeAnySaveAsksForOne)
     EXPECT_EQ(Label(IDC_MESSAGE), kSaveFirst);
 
     ASSERT_TRUE(Click(IDC_BTN_SAVE));
-    ASSERT_EQ(Label(IDC_MESSAGE), kSaveOk);
+    ASSERT_TRUE(WaitLabel(IDC_MESSAGE, kSaveOk)) << Label(IDC_MESSAGE);
     ASSERT_TRUE(Click(IDC_BTN_PRINT));
     ASSERT_TRUE(WaitPrinted(1));
     EXPECT_EQ(Printed(), std::vector<std::string>{AnsiToUtf8(RecordPath(kIdA))});
@@ -274,7 +274,7 @@ TEST_F(PrintRun, PrintUsesTheRecordSavedLast)
                           .Poll("1:A 0*8 1:B 0 repeat")));
     ASSERT_TRUE(WaitPollsDone(1));
     ASSERT_TRUE(Click(IDC_BTN_SAVE));
-    ASSERT_EQ(Label(IDC_MESSAGE), kSaveOk);
+    ASSERT_TRUE(WaitLabel(IDC_MESSAGE, kSaveOk)) << Label(IDC_MESSAGE);
     const std::string pathA = AnsiToUtf8(RecordPath(kIdA));
     ASSERT_EQ(CallsTo(Log(), kSaveCall).at(0).arg, pathA) << "card B came before the save";
 
@@ -286,7 +286,7 @@ TEST_F(PrintRun, PrintUsesTheRecordSavedLast)
 
     ASSERT_TRUE(CreateDirectoryA(RecordPath(kIdB).c_str(), nullptr));
     ASSERT_TRUE(Click(IDC_BTN_SAVE));
-    EXPECT_EQ(Label(IDC_MESSAGE), kSaveFailed);
+    EXPECT_TRUE(WaitLabel(IDC_MESSAGE, kSaveFailed)) << Label(IDC_MESSAGE);
     const CallLog saves = CallsTo(Log(), kSaveCall);
     ASSERT_EQ(saves.size(), 2u);
     EXPECT_EQ(saves[1].arg, AnsiToUtf8(RecordPath(kIdB)));
@@ -306,7 +306,7 @@ TEST_F(PrintRun, ChineseProgramFolderReachesLibraryAndShell)
     ASSERT_TRUE(Start(CScenario().Card("A", Holder("甲", kIdA)).Poll("1:A 0 repeat")));
     ASSERT_TRUE(WaitPollsDone(1));
     ASSERT_TRUE(Click(IDC_BTN_SAVE));
-    EXPECT_EQ(Label(IDC_MESSAGE), kSaveOk);
+    EXPECT_TRUE(WaitLabel(IDC_MESSAGE, kSaveOk)) << Label(IDC_MESSAGE);
 
     const std::string path = AnsiToUtf8(RecordPath(kIdA));
     ASSERT_NE(path.find(u8"\\卡片 程序\\CardBmp\\"), std::string::npos) << path;

@@ -1,0 +1,53 @@
+// The main window as the polling worker sees it (the labels it writes, the
+// photo it has drawn, the record it saved) and the save and print buttons.
+#include "core/status_table.h"
+#include "core/texts.h"
+#include "mainwnd/KarovexDlg.h"
+#include "reader/RecordPrint.h"
+
+// Called on the worker: each write is a message sent to the label, carried
+// out on the UI thread while the worker waits.
+void CKarovexDlg::SetStatusText(KxStatusLine line, const char* pszText)
+{
+    CTransparentStatic& label = line == KxStatusLine::ReaderState ? m_lblReaderState : m_lblMessage;
+    label.SetText(pszText);
+}
+
+void CKarovexDlg::SetHolderText(KxHolderField field, const char* pszText)
+{
+    CTransparentStatic* const labels[] = {&m_lblName,       &m_lblSex,        &m_lblNation,  &m_lblBirthYear,
+                                          &m_lblBirthMonth, &m_lblBirthDay,  &m_lblAddress, &m_lblIdNumber,
+                                          &m_lblIssuer,     &m_lblValidity};
+    labels[static_cast<int>(field)]->SetWindowText(pszText);
+}
+
+// The path comes from the worker by a sent message, so that the saved path
+// is touched on the UI thread only.
+void CKarovexDlg::RecordSaved(const CString& strPath)
+{
+    SendMessage(WM_KX_RECORD_SAVED, 0, reinterpret_cast<LPARAM>(&strPath));
+}
+
+LRESULT CKarovexDlg::OnRecordSaved(WPARAM, LPARAM lParam)
+{
+    m_strSavedPath = *reinterpret_cast<const CString*>(lParam);
+    return 0;
+}
+
+// The save is the worker's: it alone calls the library while the window is
+// up, and it files the record under the number of the card it read.
+void CKarovexDlg::OnBnClickedSave()
+{
+    m_worker.RequestSave();
+}
+
+void CKarovexDlg::OnBnClickedPrint()
+{
+    if (m_strSavedPath.IsEmpty())
+    {
+        m_lblMessage.SetText(kStatusBlank);
+        m_lblMessage.SetText(kTxtSaveFirst);
+        return;
+    }
+    PrintRecord(m_strSavedPath);
+}
