@@ -2,7 +2,6 @@
 // the controls drawn again over it, the holder fields in black, and the top
 // band of the picture as the handle by which the window is dragged.
 #include "core/layout.h"
-#include "mainwnd/HolderPhoto.h"
 #include "mainwnd/KarovexDlg.h"
 
 namespace {
@@ -73,12 +72,6 @@ BOOL CKarovexDlg::OnEraseBkgnd(CDC*)
     return TRUE;
 }
 
-LRESULT CKarovexDlg::OnDrawPhotoRequest(WPARAM, LPARAM)
-{
-    DrawHolderPhoto();
-    return 0;
-}
-
 HCURSOR CKarovexDlg::OnQueryDragIcon()
 {
     return static_cast<HCURSOR>(m_hIcon);
@@ -105,28 +98,4 @@ LRESULT CKarovexDlg::OnNcHitTest(CPoint point)
     if (::PtInRect(&rcBand, point))
         return HTCAPTION;
     return CDialogEx::OnNcHitTest(point);
-}
-
-// Called by the worker after each good read and by every paint while a
-// card is shown. A window is drawn by the thread that owns it: the worker's
-// call is carried out on the UI thread while the worker waits, as its label
-// writes are (a picture drawn by a thread that never handles messages can
-// stay off the screen until the owner next wakes, as under Wine).
-void CKarovexDlg::DrawHolderPhoto()
-{
-    if (::GetWindowThreadProcessId(m_hWnd, nullptr) != ::GetCurrentThreadId())
-    {
-        SendMessage(WM_KX_DRAW_PHOTO);  // no lock is held here
-        return;
-    }
-    // The erase puts the picture back first, so the transparent surround
-    // never shows an earlier photo.
-    m_lblPhoto.InvalidateRect(nullptr, TRUE);
-    m_lblPhoto.UpdateWindow();
-
-    std::wstring strPath;
-    AfxAnsiToWide(CString(m_embeddedFont.m_szAppDir), strPath);  // empty if it has no UTF-16 form
-    CHolderPhoto photo;
-    if (photo.Load(strPath + L"zp.bmp"))
-        photo.Draw(m_lblPhoto);
 }

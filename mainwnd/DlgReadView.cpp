@@ -2,6 +2,7 @@
 // photo it has drawn, the record it saved) and the save and print buttons.
 #include "core/status_table.h"
 #include "core/texts.h"
+#include "mainwnd/HolderPhoto.h"
 #include "mainwnd/KarovexDlg.h"
 #include "reader/RecordPrint.h"
 
@@ -19,6 +20,36 @@ void CKarovexDlg::SetHolderText(KxHolderField field, const char* pszText)
                                           &m_lblBirthMonth, &m_lblBirthDay,  &m_lblAddress, &m_lblIdNumber,
                                           &m_lblIssuer,     &m_lblValidity};
     labels[static_cast<int>(field)]->SetWindowText(pszText);
+}
+
+// Called by the worker after each good read and by every paint while a
+// card is shown. A window is drawn by the thread that owns it: the worker's
+// call is carried out on the UI thread while the worker waits, as its label
+// writes are (a picture drawn by a thread that never handles messages can
+// stay off the screen until the owner next wakes, as under Wine).
+void CKarovexDlg::DrawHolderPhoto()
+{
+    if (::GetWindowThreadProcessId(m_hWnd, nullptr) != ::GetCurrentThreadId())
+    {
+        SendMessage(WM_KX_DRAW_PHOTO);  // no lock is held here
+        return;
+    }
+    // The erase puts the picture back first, so the transparent surround
+    // never shows an earlier photo.
+    m_lblPhoto.InvalidateRect(nullptr, TRUE);
+    m_lblPhoto.UpdateWindow();
+
+    std::wstring strPath;
+    AfxAnsiToWide(CString(m_embeddedFont.m_szAppDir), strPath);  // empty if it has no UTF-16 form
+    CHolderPhoto photo;
+    if (photo.Load(strPath + L"zp.bmp"))
+        photo.Draw(m_lblPhoto);
+}
+
+LRESULT CKarovexDlg::OnDrawPhotoRequest(WPARAM, LPARAM)
+{
+    DrawHolderPhoto();
+    return 0;
 }
 
 // The path comes from the worker by a sent message, so that the saved path
