@@ -48,6 +48,8 @@ int VXRC_API VXRC_ReadCard(void)
 
 const wchar_t* VXRC_API VXRC_GetPropValue(const wchar_t* key)
 {
+    // Read again after the reader's lock is released: the string is never
+    // changed or freed, so the log shows exactly what the caller gets.
     const wchar_t* value = CSimReader::Instance().GetPropValue(key);
     std::optional<std::wstring> arg;
     if (key) arg = std::wstring(key);

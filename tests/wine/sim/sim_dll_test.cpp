@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -265,6 +266,44 @@ TEST_F(SimDll, NullEmptyAndPaddedValues)
     EXPECT_EQ(ReadCard(), 1);
     EXPECT_STREQ(GetPropValue(L"Name"), L"李四");
     EXPECT_EQ(GetPropValue(L"Nation"), nullptr);
+}
+
+// A value stays whole in its caller's hands while another thread reads
+// cards: the string handed out is neither freed nor rewritten, and the log
+// shows the same whole value.
+TEST_F(SimDll, ValueStaysWholeWhileAnotherThreadReadsCards)
+{
+    const std::string a(100, 'a'), b(100, 'b');  // the same size: a freed block is reused at once
+    Scenario("poll 1:A 1:B loop\ncard A\nAddress = " + a + "\nphoto = keep\ncard B\nAddress = " + b +
+             "\nphoto = keep\n");
+    Load();
+    ASSERT_EQ(Init(), 1);
+    ASSERT_EQ(ReadCard(), 1);
+    std::atomic<bool> done{false};
+    std::thread cards([&] {
+        while (!done) ReadCard();
+    });
+    const std::wstring wa = Widen(a.c_str()), wb = Widen(b.c_str());
+    int reads = 0, torn = 0;
+    for (const DWORD start = GetTickCount(); reads < 5000 && GetTickCount() - start < 1500; ++reads) {
+        const wchar_t* value = GetPropValue(L"Address");
+        const std::wstring first = value ? value : L"";
+        SwitchToThread();  // the other thread reads a card meanwhile
+        const std::wstring again = value ? value : L"";
+        torn += (first != wa && first != wb) || again != first;
+    }
+    done = true;
+    cards.join();
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+
+    int logged = 0, badLines = 0;
+    for (const sim::LogLine& line : LogLines()) {
+        if (line.call != "VXRC_GetPropValue") continue;
+        ++logged;
+        badLines += line.result != a && line.result != b;
+    }
+    EXPECT_EQ(logged, reads);
+    EXPECT_EQ(badLines, 0);
 }
 
 TEST_F(SimDll, PhotoInTheProgramFolderBeforeTheCardIsReported)
