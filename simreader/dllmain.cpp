@@ -1,4 +1,6 @@
-// VXReadcarder.dll, simulated: the five exports, each logged as it returns.
+// VXReadcarder.dll, simulated: the five exports, each logged as it enters
+// (first thing, before the reader's lock and a poll's delay) and as it
+// returns, so that the log shows calls that ran at the same time.
 #include <windows.h>
 
 #include <string>
@@ -34,43 +36,46 @@ extern "C" {
 
 int VXRC_API VXRC_Init(void)
 {
+    Log().Enter("VXRC_Init");
     const int result = CSimReader::Instance().Init();
-    Log().Call("VXRC_Init", std::nullopt, std::to_string(result));
+    Log().Leave("VXRC_Init", nullptr, std::to_string(result));
     return result;
 }
 
 int VXRC_API VXRC_ReadCard(void)
 {
+    Log().Enter("VXRC_ReadCard");
     const int result = CSimReader::Instance().ReadCard();
-    Log().Call("VXRC_ReadCard", std::nullopt, std::to_string(result));
+    Log().Leave("VXRC_ReadCard", nullptr, std::to_string(result));
     return result;
 }
 
 const wchar_t* VXRC_API VXRC_GetPropValue(const wchar_t* key)
 {
+    Log().Enter("VXRC_GetPropValue", key);
+    // Read again after the reader's lock is released: the string is never
+    // changed or freed, so the log shows exactly what the caller gets.
     const wchar_t* value = CSimReader::Instance().GetPropValue(key);
-    std::optional<std::wstring> arg;
-    if (key) arg = std::wstring(key);
     if (value)
-        Log().Call("VXRC_GetPropValue", arg, sim::WideToUtf8(value), true);
+        Log().Leave("VXRC_GetPropValue", key, sim::WideToUtf8(value), true);
     else
-        Log().Call("VXRC_GetPropValue", arg, "(null)");
+        Log().Leave("VXRC_GetPropValue", key, "(null)");
     return value;
 }
 
 int VXRC_API VXRC_SaveIDCard(const wchar_t* path)
 {
+    Log().Enter("VXRC_SaveIDCard", path);
     const int result = CSimReader::Instance().SaveIDCard(path);
-    std::optional<std::wstring> arg;
-    if (path) arg = std::wstring(path);
-    Log().Call("VXRC_SaveIDCard", arg, std::to_string(result));
+    Log().Leave("VXRC_SaveIDCard", path, std::to_string(result));
     return result;
 }
 
 int VXRC_API VXRC_Unit(void)
 {
+    Log().Enter("VXRC_Unit");
     const int result = CSimReader::Instance().Unit();
-    Log().Call("VXRC_Unit", std::nullopt, std::to_string(result));
+    Log().Leave("VXRC_Unit", nullptr, std::to_string(result));
     return result;
 }
 

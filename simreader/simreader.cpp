@@ -113,7 +113,7 @@ void CSimReader::TakeCard(const sim::Card& card)
     m_card = card;
     m_bHasCard = true;
     for (int i = 0; i < sim::kPropCount; ++i)
-        m_values[i] = card.props[i] ? std::optional<std::wstring>(sim::ToWide(*card.props[i])) : std::nullopt;
+        m_values[i] = card.props[i] ? &*m_pool.insert(sim::ToWide(*card.props[i])).first : nullptr;
 }
 
 const wchar_t* CSimReader::GetPropValue(const wchar_t* key)

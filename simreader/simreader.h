@@ -9,6 +9,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 #include "card.h"
 #include "image.h"
@@ -22,7 +23,8 @@ public:
 
     int Init();
     int ReadCard();
-    // Points into this object; valid until the next card is read.
+    // Points into m_pool: valid while the library is loaded, whatever
+    // other threads do meanwhile.
     const wchar_t* GetPropValue(const wchar_t* key);
     int SaveIDCard(const wchar_t* path);
     int Unit();
@@ -41,6 +43,10 @@ private:
     size_t m_nNextStep = 0;
     bool m_bHasCard = false;
     sim::Card m_card;  // read last
-    std::array<std::optional<std::wstring>, sim::kPropCount> m_values;  // of m_card, as handed out
+    std::array<const std::wstring*, sim::kPropCount> m_values{};  // of m_card, in m_pool; null: missing
+    // Every value handed out, never changed or freed until unload: a caller
+    // may go on reading one while another thread reads the next card.
+    // Distinct values only, so it is bounded by the scenarios' cards.
+    std::unordered_set<std::wstring> m_pool;
     sim::Image m_photo;  // of m_card, for the record image
 };

@@ -21,6 +21,12 @@ public:
         m_h = h;
     }
     HANDLE Get() const { return m_h; }
+    HANDLE Release()  // the caller owns the handle now
+    {
+        const HANDLE h = m_h;
+        m_h = INVALID_HANDLE_VALUE;
+        return h;
+    }
     explicit operator bool() const { return m_h != INVALID_HANDLE_VALUE; }
 
 private:

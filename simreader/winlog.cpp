@@ -27,14 +27,18 @@ sim::LogStamp CCallLog::Stamp() const
     return stamp;
 }
 
+// The new file is opened before the old one is closed: a line another
+// thread writes meanwhile goes to one or the other, so no call loses its
+// enter or leave line.
 void CCallLog::Open(const std::wstring& path)
 {
-    Close();
+    CFileHandle file;
+    if (!path.empty())
+        file.Reset(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     AcquireSRWLockExclusive(&m_lock);
     m_bTriedEnv = true;
-    if (!path.empty())
-        m_file.Reset(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    m_file.Reset(file.Release());
     ReleaseSRWLockExclusive(&m_lock);
 }
 
@@ -53,13 +57,21 @@ void CCallLog::Close()
     ReleaseSRWLockExclusive(&m_lock);
 }
 
-void CCallLog::Call(const char* function, const std::optional<std::wstring>& arg, const std::string& result,
-                    bool quoteResult)
+void CCallLog::Enter(const char* function, const wchar_t* arg)
 {
     std::optional<std::string> utf8;
-    if (arg) utf8 = sim::WideToUtf8(*arg);
+    if (arg) utf8 = sim::WideToUtf8(arg);
     AcquireSRWLockExclusive(&m_lock);
     // The time is taken under the lock so that it never goes back in the file.
+    Append(sim::FormatEnterLine(Stamp(), function, utf8));
+    ReleaseSRWLockExclusive(&m_lock);
+}
+
+void CCallLog::Leave(const char* function, const wchar_t* arg, const std::string& result, bool quoteResult)
+{
+    std::optional<std::string> utf8;
+    if (arg) utf8 = sim::WideToUtf8(arg);
+    AcquireSRWLockExclusive(&m_lock);
     Append(sim::FormatCallLine(Stamp(), function, utf8, result, quoteResult));
     ReleaseSRWLockExclusive(&m_lock);
 }

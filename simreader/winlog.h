@@ -1,10 +1,11 @@
 // The call log (see calllog.h for its lines): appended and flushed line by
 // line, from any thread. Its own lock is never held while calling out.
+// Every export writes its enter line first thing, before the reader's lock
+// or a poll's delay, and its leave line as it returns.
 #pragma once
 
 #include <windows.h>
 
-#include <optional>
 #include <string>
 
 #include "calllog.h"
@@ -23,8 +24,9 @@ public:
     void OpenFromEnvironmentOnce();
     void Close();
 
-    void Call(const char* function, const std::optional<std::wstring>& arg, const std::string& result,
-              bool quoteResult = false);
+    // `arg` may be null: the call has none.
+    void Enter(const char* function, const wchar_t* arg = nullptr);
+    void Leave(const char* function, const wchar_t* arg, const std::string& result, bool quoteResult = false);
     void Note(const std::wstring& text);
 
 private:

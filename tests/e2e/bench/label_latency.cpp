@@ -33,7 +33,7 @@
 namespace
 {
 
-// Counter values of the call log's lines for `call` (and `arg`, when
+// Counter values of the call log's leave lines for `call` (and `arg`, when
 // given) that answered `result`, from `since` on; complete lines only.
 std::vector<LONGLONG> CallTimes(const std::string& log, LONGLONG since, const std::string& call,
                                 const std::string& result, const char* arg = nullptr)
@@ -45,7 +45,8 @@ std::vector<LONGLONG> CallTimes(const std::string& log, LONGLONG since, const st
     {
         sim::LogLine line;
         if (sim::ParseLogLine(std::string_view(text).substr(start, end - start), line) && line.call == call &&
-            line.ticks >= since && (result.empty() || line.result == result) && (!arg || line.arg == arg))
+            !line.enter && line.ticks >= since && (result.empty() || line.result == result) &&
+            (!arg || line.arg == arg))
             times.push_back(line.ticks);
     }
     return times;

@@ -12,11 +12,11 @@ namespace
 const char kReadCard[] = "VXRC_ReadCard";
 const char kUnit[] = "VXRC_Unit";
 
-// Index of the first line of `call`, or the log's size.
+// Index of the first leave line of `call`, or the log's size.
 size_t FirstCall(const CallLog& log, const std::string& call)
 {
     size_t i = 0;
-    while (i < log.size() && log[i].call != call)
+    while (i < log.size() && (log[i].call != call || log[i].enter))
         ++i;
     return i;
 }

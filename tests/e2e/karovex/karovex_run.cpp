@@ -62,7 +62,7 @@ std::vector<std::string> CallNames(const CallLog& log)
 {
     std::vector<std::string> names;
     for (const auto& line : log)
-        if (line.call != "!")
+        if (line.call != "!" && !line.enter)
             names.push_back(line.call);
     return names;
 }
@@ -71,7 +71,7 @@ size_t CountCalls(const CallLog& log, const std::string& call)
 {
     size_t n = 0;
     for (const auto& line : log)
-        n += line.call == call;
+        n += line.call == call && !line.enter;
     return n;
 }
 
@@ -79,7 +79,7 @@ CallLog CallsTo(const CallLog& log, const std::string& call)
 {
     CallLog lines;
     for (const auto& line : log)
-        if (line.call == call)
+        if (line.call == call && !line.enter)
             lines.push_back(line);
     return lines;
 }

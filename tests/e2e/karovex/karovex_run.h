@@ -46,11 +46,13 @@ private:
 
 using CallLog = std::vector<sim::LogLine>;
 
-// Complete lines only: the library may be writing the last one.
+// Complete lines only: the library may be writing the last one. Every line,
+// enter lines too (for sim::FindOverlap); the helpers below count a call by
+// its leave line.
 CallLog ParseCallLog(const std::string& text);
 std::vector<std::string> CallNames(const CallLog& log);  // notes left out
 size_t CountCalls(const CallLog& log, const std::string& call);
-CallLog CallsTo(const CallLog& log, const std::string& call);
+CallLog CallsTo(const CallLog& log, const std::string& call);  // leave lines
 
 // The program's texts are in the ANSI code page, the call log's in UTF-8.
 std::string AnsiToUtf8(const std::string& text);

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -178,9 +180,10 @@ protected:
         return codes;
     }
 
-    std::vector<sim::LogLine> LogLines()
+    std::vector<sim::LogLine> LogLines() { return LogLines(m_log); }
+    std::vector<sim::LogLine> LogLines(const std::wstring& log)
     {
-        const std::vector<uint8_t> bytes = ReadBytes(m_log);
+        const std::vector<uint8_t> bytes = ReadBytes(log);
         const std::string text(bytes.begin(), bytes.end());
         std::vector<sim::LogLine> lines;
         for (size_t start = 0; start < text.size();) {
@@ -265,6 +268,44 @@ TEST_F(SimDll, NullEmptyAndPaddedValues)
     EXPECT_EQ(ReadCard(), 1);
     EXPECT_STREQ(GetPropValue(L"Name"), L"李四");
     EXPECT_EQ(GetPropValue(L"Nation"), nullptr);
+}
+
+// A value stays whole in its caller's hands while another thread reads
+// cards: the string handed out is neither freed nor rewritten, and the log
+// shows the same whole value.
+TEST_F(SimDll, ValueStaysWholeWhileAnotherThreadReadsCards)
+{
+    const std::string a(100, 'a'), b(100, 'b');  // the same size: a freed block is reused at once
+    Scenario("poll 1:A 1:B loop\ncard A\nAddress = " + a + "\nphoto = keep\ncard B\nAddress = " + b +
+             "\nphoto = keep\n");
+    Load();
+    ASSERT_EQ(Init(), 1);
+    ASSERT_EQ(ReadCard(), 1);
+    std::atomic<bool> done{false};
+    std::thread cards([&] {
+        while (!done) ReadCard();
+    });
+    const std::wstring wa = Widen(a.c_str()), wb = Widen(b.c_str());
+    int reads = 0, torn = 0;
+    for (const DWORD start = GetTickCount(); reads < 5000 && GetTickCount() - start < 1500; ++reads) {
+        const wchar_t* value = GetPropValue(L"Address");
+        const std::wstring first = value ? value : L"";
+        SwitchToThread();  // the other thread reads a card meanwhile
+        const std::wstring again = value ? value : L"";
+        torn += (first != wa && first != wb) || again != first;
+    }
+    done = true;
+    cards.join();
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+
+    int logged = 0, badLines = 0;
+    for (const sim::LogLine& line : LogLines()) {
+        if (line.call != "VXRC_GetPropValue" || line.enter) continue;
+        ++logged;
+        badLines += line.result != a && line.result != b;
+    }
+    EXPECT_EQ(logged, reads);
+    EXPECT_EQ(badLines, 0);
 }
 
 TEST_F(SimDll, PhotoInTheProgramFolderBeforeTheCardIsReported)
@@ -410,11 +451,13 @@ TEST_F(SimDll, ScenarioErrorFailsInitAndIsLogged)
         EXPECT_EQ(Init(), 0);
         EXPECT_EQ(ReadCard(), VXRC_NO_READER);
         const std::vector<sim::LogLine> lines = LogLines();
-        ASSERT_GE(lines.size(), 2u);
-        EXPECT_EQ(lines[0].call, "!");
-        EXPECT_NE(lines[0].note.find(c.note), std::string::npos) << lines[0].note;
-        EXPECT_EQ(lines[1].call, "VXRC_Init");
-        EXPECT_EQ(lines[1].result, "0");
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[0].call, "VXRC_Init");
+        EXPECT_TRUE(lines[0].enter);
+        EXPECT_EQ(lines[1].call, "!");
+        EXPECT_NE(lines[1].note.find(c.note), std::string::npos) << lines[1].note;
+        EXPECT_EQ(lines[2].call, "VXRC_Init");
+        EXPECT_EQ(lines[2].result, "0");
         FreeLibrary(m_hDll);
         m_hDll = nullptr;
     }
@@ -436,13 +479,14 @@ TEST_F(SimDll, LogFromTheScenarioUnlessTheEnvironmentNamesOne)
     const std::string text(bytes.begin(), bytes.end());
     EXPECT_NE(text.find("VXRC_Init -> 1\n"), std::string::npos) << text;
     EXPECT_NE(text.find("VXRC_ReadCard -> -2\n"), std::string::npos) << text;
+    EXPECT_FALSE(sim::FindOverlap(LogLines(own))) << "opened during VXRC_Init, whose enter line it lacks";
 
     DeleteFileW(own.c_str());
     SetEnvironmentVariableW(L"VXSIM_LOG", m_log.c_str());
     Load();
     ASSERT_EQ(Init(), 1);
     EXPECT_FALSE(Exists(own));
-    ASSERT_EQ(LogLines().size(), 1u);
+    ASSERT_EQ(LogLines().size(), 2u);
 }
 
 TEST_F(SimDll, LogTellsCallsThreadsAndArguments)
@@ -462,28 +506,70 @@ TEST_F(SimDll, LogTellsCallsThreadsAndArguments)
     EXPECT_EQ(SaveIDCard(path.c_str()), 1);
     Unit();
 
+    // Each call as an enter line and then its leave line.
     const std::vector<sim::LogLine> lines = LogLines();
-    ASSERT_EQ(lines.size(), 7u);
+    ASSERT_EQ(lines.size(), 14u);
     const char* const calls[] = {"VXRC_Init", "VXRC_ReadCard", "VXRC_ReadCard", "VXRC_GetPropValue",
                                  "VXRC_GetPropValue", "VXRC_SaveIDCard", "VXRC_Unit"};
     const char* const results[] = {"1", "-2", "1", u8"王五 ", "(null)", "1", "1"};
     for (size_t i = 0; i < lines.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(lines[i].call, calls[i]);
-        EXPECT_EQ(lines[i].result, results[i]);
-        const bool onWorker = i >= 1 && i <= 4;
+        const size_t call = i / 2;
+        EXPECT_EQ(lines[i].call, calls[call]);
+        EXPECT_EQ(lines[i].enter, i % 2 == 0);
+        EXPECT_EQ(lines[i].result, i % 2 ? results[call] : "");
+        EXPECT_EQ(lines[i].arg, lines[i - i % 2].arg);
+        const bool onWorker = call >= 1 && call <= 4;
         EXPECT_EQ(lines[i].thread, onWorker ? worker : GetCurrentThreadId());
         if (i > 0) {
             EXPECT_GE(lines[i].ms, lines[i - 1].ms);
+            EXPECT_GE(lines[i].ticks, lines[i - 1].ticks);
         }
     }
-    EXPECT_TRUE(lines[3].resultQuoted);
-    EXPECT_FALSE(lines[4].resultQuoted);
-    EXPECT_EQ(lines[3].arg, "Name");
+    EXPECT_FALSE(sim::FindOverlap(lines));
+    EXPECT_TRUE(lines[7].resultQuoted);
+    EXPECT_FALSE(lines[9].resultQuoted);
+    EXPECT_EQ(lines[7].arg, "Name");
     std::string utf8Path(path.size() * 3, '\0');
     utf8Path.resize(WideCharToMultiByte(CP_UTF8, 0, path.c_str(), int(path.size()), &utf8Path[0], int(utf8Path.size()), nullptr, nullptr));
-    EXPECT_EQ(lines[5].arg, utf8Path);
+    EXPECT_EQ(lines[11].arg, utf8Path);
     EXPECT_FALSE(lines[0].arg);
+}
+
+// A read sleeping through its delay on one thread while another thread asks
+// for a value: the read's enter line, written before the delay, shows both
+// calls in progress at once.
+TEST_F(SimDll, LogShowsCallsInProgressAtOnce)
+{
+    Scenario("poll 1:demo1 -2@800\n");
+    Load();
+    ASSERT_EQ(Init(), 1);
+    ASSERT_EQ(ReadCard(), 1);
+    EXPECT_FALSE(sim::FindOverlap(LogLines()));
+    DWORD worker = 0;
+    std::thread slow([&] {
+        worker = GetCurrentThreadId();
+        ReadCard();
+    });
+    const auto entered = [&] {
+        const std::vector<uint8_t> bytes = ReadBytes(m_log);
+        const std::string text(bytes.begin(), bytes.end());
+        return text.find("> VXRC_ReadCard\n") != text.rfind("> VXRC_ReadCard\n");
+    };
+    for (const DWORD start = GetTickCount(); !entered() && GetTickCount() - start < 5000;) Sleep(1);
+    EXPECT_TRUE(GetPropValue(L"Name"));
+    slow.join();
+
+    const std::vector<sim::LogLine> lines = LogLines();
+    const std::optional<sim::CallOverlap> overlap = sim::FindOverlap(lines);
+    ASSERT_TRUE(overlap);
+    EXPECT_EQ(overlap->first.call, "VXRC_ReadCard");
+    EXPECT_TRUE(overlap->first.enter);
+    EXPECT_EQ(overlap->first.thread, worker);
+    EXPECT_EQ(overlap->second.call, "VXRC_GetPropValue");
+    EXPECT_EQ(overlap->second.thread, GetCurrentThreadId());
+    EXPECT_EQ(lines.back().call, "VXRC_ReadCard");
+    EXPECT_GE(lines.back().ms - overlap->first.ms, 700) << "the enter line comes before the delay";
 }
 
 }  // namespace
