@@ -1,5 +1,7 @@
 #include "karovex_run.h"
 
+#include <algorithm>
+
 #include "res/resource.h"
 
 const CardProps kCardA = {{"Name", "李明轩"},
@@ -177,4 +179,16 @@ CallLog KarovexRun::Log() const
 bool KarovexRun::WaitCalls(const std::string& call, size_t atLeast) const
 {
     return uidrv::WaitUntil([&] { return Calls(call) >= atLeast; }, kWaitMs);
+}
+
+bool KarovexRun::WaitEntered(const std::string& call, size_t atLeast) const
+{
+    return uidrv::WaitUntil(
+        [&] {
+            const CallLog log = Log();
+            return static_cast<size_t>(std::count_if(log.begin(), log.end(), [&](const sim::LogLine& line) {
+                       return line.enter && line.call == call;
+                   })) >= atLeast;
+        },
+        kWaitMs);
 }

@@ -91,6 +91,9 @@ protected:
     CallLog Log() const;
     size_t Calls(const std::string& call) const { return CountCalls(Log(), call); }
     bool WaitCalls(const std::string& call, size_t atLeast) const;
+    // Until the library has been entered for `call` atLeast times (the call
+    // may still be in progress).
+    bool WaitEntered(const std::string& call, size_t atLeast) const;
     // Until everything the first `polls` polls write is on screen: the worker
     // writes before it polls again.
     bool WaitPollsDone(size_t polls) const { return WaitCalls("VXRC_ReadCard", polls + 1); }

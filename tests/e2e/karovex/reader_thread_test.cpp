@@ -66,7 +66,7 @@ std::string HeldCard(const CallLog& log, size_t saveIndex, const std::vector<std
 {
     size_t reads = 0;
     for (size_t i = 0; i < saveIndex; ++i)
-        reads += log[i].call == kReadCard && log[i].result == "1";
+        reads += log[i].call == kReadCard && !log[i].enter && log[i].result == "1";
     return reads == 0 ? "" : readOrder.at(reads - 1);
 }
 
@@ -82,7 +82,7 @@ protected:
         const CallLog log = Log();
         for (size_t i = 0; i < log.size(); ++i)
         {
-            if (log[i].call != kSaveCall)
+            if (log[i].call != kSaveCall || log[i].enter)
                 continue;
             const std::string held = HeldCard(log, i, readOrder);
             std::cout << "[   INFO   ] saved " << log[i].arg.value_or("") << " while the library held " << held
@@ -90,6 +90,8 @@ protected:
             EXPECT_EQ(log[i].arg, AnsiToUtf8(RecordPath(held))) << "a record filed under another number";
         }
         EXPECT_LE(CountCalls(log, kSaveCall), 1u);
+        const auto overlap = sim::FindOverlap(log);
+        EXPECT_FALSE(overlap) << overlap->Text();
     }
 };
 
@@ -100,8 +102,7 @@ TEST_F(ReaderThreadRun, SaveDuringASlowReadFilesTheHeldCardAndHoldsNoWindow)
 {
     ASSERT_TRUE(MakeRecordFolder());
     ASSERT_TRUE(Start(CScenario().Card("A", kCardA).Card("B", CardB()).Poll("1:A 0 1:B@3000 0 repeat")));
-    ASSERT_TRUE(WaitCalls(kReadCard, 2));
-    Sleep(800);  // the pause is 500 ms: the slow read has begun
+    ASSERT_TRUE(WaitEntered(kReadCard, 3));
     ASSERT_EQ(Calls(kReadCard), 2u) << "the slow read ended before the click";
 
     const auto clicked = std::chrono::steady_clock::now();
@@ -167,10 +168,9 @@ class LeaveRun : public KarovexRun, public ::testing::WithParamInterface<LeaveCa
 TEST_P(LeaveRun, EndsInBoundedTimeWithNoOverlappingCall)
 {
     const LeaveCase& c = GetParam();
-    ASSERT_TRUE(Start(CScenario().Card("A", kCardA).Poll(std::string("1:A 0 ") + c.slowRead)));
-    ASSERT_TRUE(WaitCalls(kReadCard, 2));
-    Sleep(800);  // the pause is 500 ms: the slow read has begun
-    ASSERT_EQ(Calls(kReadCard), 2u);
+    ASSERT_TRUE(Start(CScenario().Card("A", kCardA).Poll(std::string("1:A ") + c.slowRead)));
+    ASSERT_TRUE(WaitEntered(kReadCard, 2));
+    ASSERT_EQ(Calls(kReadCard), 1u);
 
     std::chrono::steady_clock::time_point told;
     if (c.how == Leave::ExitButton)
@@ -193,8 +193,8 @@ TEST_P(LeaveRun, EndsInBoundedTimeWithNoOverlappingCall)
 
     const CallLog log = Log();
     EXPECT_EQ(CountCalls(log, kUnit), c.units);
-    if (c.units)
-        EXPECT_EQ(log.back().call, kUnit) << "released before the read ended";
+    const auto overlap = sim::FindOverlap(log);
+    EXPECT_FALSE(overlap) << overlap->Text();
 }
 
 const LeaveCase kLeaveCases[] = {

@@ -2,6 +2,8 @@
 // record saved last through the shell's "print" verb.
 #include "karovex_run.h"
 
+#include <set>
+
 #include "record.h"  // the simulated reader's record page
 #include "res/resource.h"
 
@@ -17,6 +19,7 @@ const char kSaveCall[] = "VXRC_SaveIDCard";
 
 const char kIdA[] = "110105198806150315";
 const char kIdB[] = "64010419580923024X";
+const char kIdC[] = "440306197512035826";
 
 CardProps Holder(const char* name, const std::optional<std::string>& idNumber)
 {
@@ -294,6 +297,54 @@ TEST_F(PrintRun, PrintUsesTheRecordSavedLast)
     ASSERT_TRUE(Click(IDC_BTN_PRINT));
     ASSERT_TRUE(WaitPrinted(2));
     EXPECT_EQ(Printed(), (std::vector<std::string>{pathA, pathA}));
+}
+
+// Saves and prints clicked again and again while cards come and go, some of
+// them read slowly: every save is filed under the number of the card the
+// library held, every print is of a record saved before it, and no two
+// library calls overlap.
+TEST_F(PrintRun, SavesAndPrintsWhileCardsComeAndGo)
+{
+    ASSERT_TRUE(MakeRecordFolder());
+    ASSERT_TRUE(Start(CScenario()
+                          .Card("A", Holder("甲", kIdA))
+                          .Card("B", Holder("乙", kIdB))
+                          .Card("C", Holder("丙", kIdC))
+                          .Poll("1:A 0 1:B@700 -2 1:C -4 -1 0@300 loop")));
+    ASSERT_TRUE(WaitPollsDone(1));
+    size_t saveClicks = 0;
+    for (int i = 0; i < 24; ++i)
+    {
+        const bool print = i % 4 == 3;
+        saveClicks += !print;
+        ASSERT_TRUE(PostClick(Item(print ? IDC_BTN_PRINT : IDC_BTN_SAVE)));
+        Sleep(150);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return CallsTo(Log(), kSaveCall).size() >= saveClicks; }, kWaitMs));
+    ASSERT_TRUE(WaitPrinted(1));
+
+    const CallLog log = Log();
+    const std::vector<std::string> readOrder = {kIdA, kIdB, kIdC};
+    size_t reads = 0;
+    std::set<std::string> saved;
+    for (const auto& line : log)
+    {
+        if (line.enter)
+            continue;
+        reads += line.call == "VXRC_ReadCard" && line.result == "1";
+        if (line.call != kSaveCall)
+            continue;
+        ASSERT_GT(reads, 0u);
+        const std::string held = readOrder[(reads - 1) % readOrder.size()];
+        EXPECT_EQ(line.arg, AnsiToUtf8(RecordPath(held))) << "a record filed under another number";
+        EXPECT_EQ(line.result, "1");
+        saved.insert(line.arg.value_or(""));
+    }
+    EXPECT_EQ(CallsTo(log, kSaveCall).size(), saveClicks);
+    for (const std::string& printed : Printed())
+        EXPECT_EQ(saved.count(printed), 1u) << printed;
+    const auto overlap = sim::FindOverlap(log);
+    EXPECT_FALSE(overlap) << overlap->Text();
 }
 
 // From a folder named in Chinese, the library gets the same folder in
