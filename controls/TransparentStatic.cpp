@@ -1,7 +1,5 @@
 #include "controls/TransparentStatic.h"
 
-IMPLEMENT_DYNAMIC(CTransparentStatic, CStatic)
-
 BEGIN_MESSAGE_MAP(CTransparentStatic, CStatic)
     ON_MESSAGE(WM_SETTEXT, &CTransparentStatic::OnSetText)
     ON_WM_CTLCOLOR_REFLECT()

@@ -11,7 +11,6 @@
 
 class CTransparentStatic : public CStatic
 {
-    DECLARE_DYNAMIC(CTransparentStatic)
 public:
     CTransparentStatic() = default;
     ~CTransparentStatic() override = default;

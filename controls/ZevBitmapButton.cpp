@@ -1,7 +1,5 @@
 #include "controls/ZevBitmapButton.h"
 
-IMPLEMENT_DYNAMIC(CZevBitmapButton, CBitmapButton)
-
 BEGIN_MESSAGE_MAP(CZevBitmapButton, CBitmapButton)
     ON_WM_MOUSEMOVE()
     ON_WM_MOUSELEAVE()

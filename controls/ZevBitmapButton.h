@@ -7,7 +7,6 @@
 
 class CZevBitmapButton : public CBitmapButton
 {
-    DECLARE_DYNAMIC(CZevBitmapButton)
 public:
     CZevBitmapButton() = default;
     ~CZevBitmapButton() override = default;

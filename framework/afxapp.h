@@ -3,19 +3,18 @@
 
 #include <windows.h>
 
-#include "framework/afxobj.h"
 #include "framework/afxstr.h"
 
 class CWnd;
 
 #define AFX_RESTART_MANAGER_SUPPORT_RESTART 0x01
 
-class CWinApp : public CObject
+class CWinApp
 {
 public:
     // With no name, the application is named after its program file.
     explicit CWinApp(LPCSTR lpszAppName = nullptr);
-    ~CWinApp() override;
+    virtual ~CWinApp();
 
     virtual BOOL InitInstance();
     virtual int ExitInstance();

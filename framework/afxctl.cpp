@@ -2,11 +2,6 @@
 
 #include "framework/afxapp.h"
 
-IMPLEMENT_DYNAMIC(CStatic, CWnd)
-IMPLEMENT_DYNAMIC(CButton, CWnd)
-IMPLEMENT_DYNAMIC(CBitmapButton, CButton)
-IMPLEMENT_DYNAMIC(CToolTipCtrl, CWnd)
-
 BEGIN_MESSAGE_MAP(CButton, CWnd)
     ON_WM_DRAWITEM_REFLECT()
 END_MESSAGE_MAP()

@@ -10,14 +10,12 @@
 
 class CStatic : public CWnd
 {
-    DECLARE_DYNAMIC(CStatic)
 };
 
 // An owner-drawn button draws itself through the parent's reflected
 // WM_DRAWITEM.
 class CButton : public CWnd
 {
-    DECLARE_DYNAMIC(CButton)
 public:
     virtual void DrawItem(LPDRAWITEMSTRUCT) {}
 
@@ -28,7 +26,6 @@ public:
 // focus, disabled.
 class CBitmapButton : public CButton
 {
-    DECLARE_DYNAMIC(CBitmapButton)
 public:
     // Releases all four slots, then loads those given (0 = leave empty).
     // FALSE when any image fails to load; stops at once when the normal one does.
@@ -44,7 +41,6 @@ protected:
 
 class CToolTipCtrl : public CWnd
 {
-    DECLARE_DYNAMIC(CToolTipCtrl)
 public:
     ~CToolTipCtrl() override;
     BOOL Create(CWnd* pParentWnd, DWORD dwStyle = 0);

@@ -7,7 +7,6 @@
 
 class CDialog : public CWnd
 {
-    DECLARE_DYNAMIC(CDialog)
 public:
     explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
 
@@ -42,7 +41,6 @@ private:
 // The program's dialogs derive from this; it adds nothing the program uses.
 class CDialogEx : public CDialog
 {
-    DECLARE_DYNAMIC(CDialogEx)
 public:
     using CDialog::CDialog;
 };

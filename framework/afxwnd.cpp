@@ -6,8 +6,6 @@
 
 #include "framework/afxdlg.h"
 
-IMPLEMENT_DYNAMIC(CWnd, CObject)
-
 namespace {
 
 // Our one subclass on a control; the reference data is the CWnd.

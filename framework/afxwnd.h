@@ -10,7 +10,6 @@
 #include <windows.h>
 
 #include "framework/afxgdi.h"
-#include "framework/afxobj.h"
 #include "framework/afxstr.h"
 
 struct CPoint : POINT
@@ -23,16 +22,15 @@ struct CPoint : POINT
 #define KX_WM_REFLECT_BASE (WM_APP + 0x3000)
 #define KX_REFLECT(message) (KX_WM_REFLECT_BASE + (message))
 
-class CWnd : public CObject
+class CWnd
 {
-    DECLARE_DYNAMIC(CWnd)
 public:
     HWND m_hWnd = nullptr;
 
     CWnd() = default;
     CWnd(const CWnd&) = delete;
     CWnd& operator=(const CWnd&) = delete;
-    ~CWnd() override;
+    virtual ~CWnd();
 
     HWND GetSafeHwnd() const { return m_hWnd; }
     operator HWND() const { return m_hWnd; }

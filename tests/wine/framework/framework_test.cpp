@@ -117,12 +117,4 @@ TEST(Reflection, OwnerDrawRequestReachesTheButton)
     dlg.Run();
 }
 
-TEST(RuntimeClass, KnowsItsKind)
-{
-    CDrawButton button;
-    EXPECT_TRUE(button.IsKindOf(RUNTIME_CLASS(CButton)));
-    EXPECT_TRUE(button.IsKindOf(RUNTIME_CLASS(CWnd)));
-    EXPECT_FALSE(button.IsKindOf(RUNTIME_CLASS(CStatic)));
-}
-
 }  // namespace
