@@ -20,7 +20,6 @@ public:
     virtual int ExitInstance();
 
     void SetRegistryKey(LPCSTR lpszRegistryKey) { m_strRegistryKey = lpszRegistryKey; }
-    void OnHelp() {}
 
     HINSTANCE m_hInstance = nullptr;
     CString m_strAppName;
@@ -42,28 +41,3 @@ LPCSTR AfxGetAppName();
 // OK/Cancel boxes without an icon of their own get the warning icon.
 int AfxMessageBox(LPCSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 BOOL AfxOleInit();
-
-// Framework services the program selects but whose look it does not use:
-// they exist so that start-up reads as it is designed, and do nothing visible.
-class CShellManager
-{
-};
-
-class CMFCVisualManager : public CObject
-{
-public:
-    static void SetDefaultManager(const CRuntimeClass* pClass) { s_pDefault = pClass; }
-    static const CRuntimeClass* GetDefaultManager() { return s_pDefault; }
-
-private:
-    static inline const CRuntimeClass* s_pDefault = nullptr;
-};
-
-class CMFCVisualManagerWindows : public CMFCVisualManager
-{
-public:
-    static inline const CRuntimeClass classCMFCVisualManagerWindows = {"CMFCVisualManagerWindows", nullptr};
-};
-
-// Releases the framework's control-bar resources; the program has none.
-inline void ControlBarCleanUp() {}
