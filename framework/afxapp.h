@@ -12,17 +12,17 @@ class CWnd;
 class CWinApp
 {
 public:
-    // With no name, the application is named after its program file.
-    explicit CWinApp(LPCSTR lpszAppName = nullptr);
+    CWinApp();
     virtual ~CWinApp();
 
     virtual BOOL InitInstance();
-    virtual int ExitInstance();
 
+    // Kept as the application's registry key name; nothing reads it, since
+    // the program keeps no settings.
     void SetRegistryKey(LPCSTR lpszRegistryKey) { m_strRegistryKey = lpszRegistryKey; }
 
     HINSTANCE m_hInstance = nullptr;
-    CString m_strAppName;
+    CString m_strAppName;  // the program file's name, set when Run starts
     CString m_strRegistryKey;
     CWnd* m_pMainWnd = nullptr;
     DWORD m_dwRestartManagerSupportFlags = 0;
@@ -30,14 +30,13 @@ public:
 
     // Entry of the process, called by WinMain.
     int Run(HINSTANCE hInstance);
+
+private:
+    int ExitInstance();
 };
 
-CWinApp* AfxGetApp();
-HINSTANCE AfxGetInstanceHandle();
 HINSTANCE AfxGetResourceHandle();
-LPCSTR AfxGetAppName();
 
-// A message box captioned with the application's name; OK-only boxes and
-// OK/Cancel boxes without an icon of their own get the warning icon.
-int AfxMessageBox(LPCSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
+// An OK box with the warning icon, captioned with the application's name.
+int AfxMessageBox(LPCSTR lpszText);
 BOOL AfxOleInit();

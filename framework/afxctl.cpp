@@ -1,7 +1,5 @@
 #include "framework/afxctl.h"
 
-#include "framework/afxapp.h"
-
 BEGIN_MESSAGE_MAP(CButton, CWnd)
     ON_WM_DRAWITEM_REFLECT()
 END_MESSAGE_MAP()
@@ -51,11 +49,11 @@ CToolTipCtrl::~CToolTipCtrl()
         ::DestroyWindow(m_hWnd);
 }
 
-BOOL CToolTipCtrl::Create(CWnd* pParentWnd, DWORD dwStyle)
+BOOL CToolTipCtrl::Create(CWnd* pParentWnd)
 {
-    m_hWnd = ::CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | dwStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                               CW_USEDEFAULT, CW_USEDEFAULT, pParentWnd ? pParentWnd->m_hWnd : nullptr, nullptr,
-                               AfxGetInstanceHandle(), nullptr);
+    m_hWnd = ::CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                               CW_USEDEFAULT, pParentWnd ? pParentWnd->m_hWnd : nullptr, nullptr,
+                               ::GetModuleHandleA(nullptr), nullptr);
     return m_hWnd != nullptr;
 }
 

@@ -43,7 +43,7 @@ class CToolTipCtrl : public CWnd
 {
 public:
     ~CToolTipCtrl() override;
-    BOOL Create(CWnd* pParentWnd, DWORD dwStyle = 0);
+    BOOL Create(CWnd* pParentWnd);
     // A tool identified by its window; with no rectangle the whole window.
     BOOL AddTool(HWND hWndTool, LPCSTR lpszText);
     // TTDT_AUTOMATIC: the initial, pop-up and re-show delays follow from it.

@@ -9,13 +9,6 @@ BOOL CGdiObject::Attach(HGDIOBJ hObject)
     return hObject != nullptr;
 }
 
-HGDIOBJ CGdiObject::Detach()
-{
-    HGDIOBJ h = m_hObject;
-    m_hObject = nullptr;
-    return h;
-}
-
 BOOL CGdiObject::DeleteObject()
 {
     if (!m_hObject)
@@ -25,12 +18,11 @@ BOOL CGdiObject::DeleteObject()
     return ok;
 }
 
-BOOL CFont::CreatePointFont(int nPointSize, LPCSTR lpszFaceName, HDC hDC)
+BOOL CFont::CreatePointFont(int nPointSize, LPCSTR lpszFaceName)
 {
-    HDC hScreen = hDC ? hDC : ::GetDC(nullptr);
+    HDC hScreen = ::GetDC(nullptr);
     const int dpiY = ::GetDeviceCaps(hScreen, LOGPIXELSY);
-    if (!hDC)
-        ::ReleaseDC(nullptr, hScreen);
+    ::ReleaseDC(nullptr, hScreen);
 
     LOGFONTA lf{};
     lf.lfCharSet = DEFAULT_CHARSET;
@@ -68,12 +60,10 @@ BOOL CDC::CreateCompatibleDC(HDC hDC)
     return m_bOwned;
 }
 
-BOOL CDC::DeleteDC()
+void CDC::DeleteDC()
 {
-    if (!m_bOwned)
-        return FALSE;
-    BOOL ok = ::DeleteDC(m_hDC);
+    if (m_bOwned)
+        ::DeleteDC(m_hDC);
     m_hDC = nullptr;
     m_bOwned = false;
-    return ok;
 }

@@ -71,8 +71,7 @@ void Scribble(HWND hWnd)
     CClientDC dc(hWnd);
     RECT rc;
     ::GetClientRect(hWnd, &rc);
-    CGdiObject brush;
-    brush.Attach(::CreateSolidBrush(kScribble));
+    const CGdiObject brush(::CreateSolidBrush(kScribble));
     ::FillRect(dc, &rc, static_cast<HBRUSH>(brush.GetSafeHandle()));
 }
 
@@ -171,7 +170,9 @@ TEST(TransparentStatic, TextFromAnotherThreadIsHandledOnTheUiThread)
         EXPECT_TRUE(PumpUntil([&] { return bDone.load(); }));
         worker.join();
         EXPECT_EQ(label.m_dwSetTextThread.load(), ::GetCurrentThreadId());
-        EXPECT_STREQ(label.GetWindowText(), "WWWW");
+        char text[16] = {};
+        ::GetWindowTextA(label, text, sizeof text);
+        EXPECT_STREQ(text, "WWWW");
         const LabelScan scan = ScanLabel(label, kStatusColour);
         EXPECT_GT(scan.nText, 0);
         EXPECT_EQ(scan.nForeign, 0);
@@ -228,14 +229,14 @@ TEST(TransparentStatic, EraseInsideTheParentsFirstPaintSnapshotsTheBackgroundNot
     CPatternDlg dlg([&](CPatternDlg& d) {
         photo.SubclassDlgItem(IDC_T_PHOTO, &d);
         d.m_onPaint = [&](CPatternDlg&) {
-            photo.Invalidate(TRUE);
+            photo.InvalidateRect(nullptr, TRUE);
             photo.UpdateWindow();
             Scribble(photo);
         };
         d.Show();
         EXPECT_GT(ScanLabel(photo, kBlack).nForeign, 0);  // the "photo" is on screen
         d.m_onPaint = nullptr;
-        photo.Invalidate(TRUE);
+        photo.InvalidateRect(nullptr, TRUE);
         photo.UpdateWindow();
         const LabelScan scan = ScanLabel(photo, kBlack);
         EXPECT_EQ(scan.nForeign, 0);
