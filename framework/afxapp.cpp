@@ -2,25 +2,23 @@
 
 #include <ole2.h>
 
+#include "core/cp936.h"
 #include "framework/afxwnd.h"
 
 namespace {
 
 CWinApp* g_pApp = nullptr;
 
+// The program file's name without its folder and extension.
 CString AppNameFromModule(HINSTANCE hInstance)
 {
     char path[MAX_PATH] = {};
     ::GetModuleFileNameA(hInstance, path, MAX_PATH);
-    const char* name = path;
-    for (const char* p = path; *p; p = ::CharNextA(p))
-        if (*p == '\\')
-            name = p + 1;
-    const char* dot = nullptr;
-    for (const char* p = name; *p; p = ::CharNextA(p))
-        if (*p == '.')
-            dot = p;
-    return dot ? CString(std::string(name, dot)) : CString(name);
+    std::string_view name(path);
+    const std::size_t slash = FindLastChar(name, '\\');
+    if (slash != std::string_view::npos)
+        name.remove_prefix(slash + 1);
+    return CString(std::string(name.substr(0, FindLastChar(name, '.'))));
 }
 
 LPCSTR AppName()
