@@ -154,18 +154,11 @@ BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd)
     return TRUE;
 }
 
-BOOL CWnd::OnWndMsg(UINT message, WPARAM, LPARAM lParam, LRESULT& lResult)
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& lResult)
 {
     // The default colour and owner-draw handling of every window asks the
-    // control that caused the request first.
-    if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC)
-    {
-        CWndMsgFrame* pFrame = CWndMsgFrame::Current();
-        CDC dc(reinterpret_cast<HDC>(pFrame->m_wParam));
-        CWndArg wnd(reinterpret_cast<HWND>(lParam));
-        lResult = reinterpret_cast<LRESULT>(OnCtlColor(&dc, wnd.Get(), message - WM_CTLCOLORMSGBOX));
-        return TRUE;
-    }
+    // control that caused the request first (see OnCtlColor).
+    ON_WM_CTLCOLOR()
     if (message == WM_DRAWITEM)
     {
         const auto* pItem = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
