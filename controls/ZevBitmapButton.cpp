@@ -43,21 +43,3 @@ const CBitmap& CZevBitmapButton::ChooseImage(UINT nItemState) const
         return m_bitmapFocus;
     return m_bitmap;
 }
-
-void CZevBitmapButton::DrawItem(LPDRAWITEMSTRUCT lpDIS)
-{
-    const CBitmap& image = ChooseImage(lpDIS->itemState);
-    CDC memDC;
-    if (!memDC.CreateCompatibleDC(lpDIS->hDC))
-        return;
-    CSelectGuard select(memDC, image.GetSafeHandle());
-    if (!select.Selected())
-        return;  // an empty slot: nothing drawn
-    BITMAP bm{};
-    image.GetBitmap(&bm);
-    const RECT rc = lpDIS->rcItem;
-    CDC dc(lpDIS->hDC);  // borrowed from the system
-    dc.SetStretchBltMode(HALFTONE);
-    dc.StretchBlt(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, memDC, 0, 0, bm.bmWidth, bm.bmHeight,
-                  SRCCOPY);
-}

@@ -22,24 +22,39 @@ BOOL CBitmapButton::LoadBitmaps(UINT nIDBitmap, UINT nIDBitmapSel, UINT nIDBitma
     return bAllLoaded;
 }
 
+const CBitmap& CBitmapButton::ChooseImage(UINT nItemState) const
+{
+    if ((nItemState & ODS_SELECTED) && m_bitmapSel.GetSafeHandle())
+        return m_bitmapSel;
+    if ((nItemState & ODS_FOCUS) && m_bitmapFocus.GetSafeHandle())
+        return m_bitmapFocus;
+    if ((nItemState & ODS_DISABLED) && m_bitmapDisabled.GetSafeHandle())
+        return m_bitmapDisabled;
+    return m_bitmap;
+}
+
 void CBitmapButton::DrawItem(LPDRAWITEMSTRUCT lpDIS)
 {
-    const CBitmap* pBitmap = &m_bitmap;
-    if ((lpDIS->itemState & ODS_SELECTED) && m_bitmapSel.GetSafeHandle())
-        pBitmap = &m_bitmapSel;
-    else if ((lpDIS->itemState & ODS_FOCUS) && m_bitmapFocus.GetSafeHandle())
-        pBitmap = &m_bitmapFocus;
-    else if ((lpDIS->itemState & ODS_DISABLED) && m_bitmapDisabled.GetSafeHandle())
-        pBitmap = &m_bitmapDisabled;
-
+    const CBitmap& image = ChooseImage(lpDIS->itemState);
     CDC memDC;
     if (!memDC.CreateCompatibleDC(lpDIS->hDC))
         return;
-    CSelectGuard select(memDC, pBitmap->GetSafeHandle());
+    CSelectGuard select(memDC, image.GetSafeHandle());
     if (!select.Selected())
-        return;
+        return;  // an empty slot
+    CDC dc(lpDIS->hDC);  // the system's, lent for this call
     const RECT& rc = lpDIS->rcItem;
-    ::BitBlt(lpDIS->hDC, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, memDC, 0, 0, SRCCOPY);
+    const int cx = rc.right - rc.left;
+    const int cy = rc.bottom - rc.top;
+    if (!StretchesImage())
+    {
+        dc.BitBlt(rc.left, rc.top, cx, cy, memDC, 0, 0, SRCCOPY);
+        return;
+    }
+    BITMAP bm{};
+    image.GetBitmap(&bm);
+    dc.SetStretchBltMode(HALFTONE);
+    dc.StretchBlt(rc.left, rc.top, cx, cy, memDC, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
 }
 
 CToolTipCtrl::~CToolTipCtrl()

@@ -30,9 +30,17 @@ public:
     // Releases all four slots, then loads those given (0 = leave empty).
     // FALSE when any image fails to load; stops at once when the normal one does.
     BOOL LoadBitmaps(UINT nIDBitmap, UINT nIDBitmapSel = 0, UINT nIDBitmapFocus = 0, UINT nIDBitmapDisabled = 0);
+    // Draws the image ChooseImage picks; an empty one draws nothing.
     void DrawItem(LPDRAWITEMSTRUCT lpDIS) override;
 
 protected:
+    // Selected, else focus, else disabled, each only when its state applies
+    // and its slot holds an image; else the normal image.
+    virtual const CBitmap& ChooseImage(UINT nItemState) const;
+    // FALSE: the image keeps its size, from the top left; TRUE: it is
+    // stretched over the whole button.
+    virtual BOOL StretchesImage() const { return FALSE; }
+
     CBitmap m_bitmap;
     CBitmap m_bitmapSel;
     CBitmap m_bitmapFocus;
