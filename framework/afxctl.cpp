@@ -53,8 +53,9 @@ void CBitmapButton::DrawItem(LPDRAWITEMSTRUCT lpDIS)
     }
     BITMAP bm{};
     image.GetBitmap(&bm);
-    dc.SetStretchBltMode(HALFTONE);
+    const int nOldMode = dc.SetStretchBltMode(HALFTONE);
     dc.StretchBlt(rc.left, rc.top, cx, cy, memDC, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+    dc.SetStretchBltMode(nOldMode);
 }
 
 CToolTipCtrl::~CToolTipCtrl()

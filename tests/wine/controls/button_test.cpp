@@ -240,6 +240,29 @@ TEST(ZevBitmapButton, ImageChoicePressedThenDisabledThenHoverThenNormal)
     }
 }
 
+// The context is the system's, lent for the call: it goes back as it came.
+TEST(ZevBitmapButton, DrawingLeavesTheLentContextAsItWas)
+{
+    CTestButton button;
+    button.SetImages(CTestButton::Solid(kNormal), {}, {}, {});
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    CBitmap target;
+    ASSERT_TRUE(MakeImage(target, 16, 16, [](int, int) { return RGB(1, 2, 3); }));
+    CSelectGuard select(dc, target.GetSafeHandle());
+    dc.SetStretchBltMode(COLORONCOLOR);
+    ::SetBrushOrgEx(dc, 3, 5, nullptr);
+    DRAWITEMSTRUCT dis{ODT_BUTTON, 0, 0, ODA_DRAWENTIRE, 0, nullptr, dc, {0, 0, 16, 16}, 0};
+    button.DrawItem(&dis);
+    EXPECT_EQ(::GetPixel(dc, 8, 8), kNormal);
+    EXPECT_EQ(::GetStretchBltMode(dc), COLORONCOLOR);
+    POINT ptOrg{};
+    ::GetBrushOrgEx(dc, &ptOrg);
+    EXPECT_EQ(ptOrg.x, 3);
+    EXPECT_EQ(ptOrg.y, 5);
+    EXPECT_EQ(::GetCurrentObject(dc, OBJ_BITMAP), target.GetSafeHandle());
+}
+
 TEST(ZevBitmapButton, AnyImageSizeIsStretchedOverTheWholeButton)
 {
     constexpr COLORREF kLeft = RGB(200, 0, 0), kRight = RGB(0, 0, 200);
