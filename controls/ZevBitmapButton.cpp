@@ -8,7 +8,9 @@ END_MESSAGE_MAP()
 void CZevBitmapButton::PreSubclassWindow()
 {
     CBitmapButton::PreSubclassWindow();
-    ModifyStyle(0, BS_OWNERDRAW);  // the face is ours to draw
+    // The face is ours to draw. The button type is a number, not a set of
+    // flags: OR-ed into a radio button's type it would make another type.
+    ModifyStyle(BS_TYPEMASK, BS_OWNERDRAW);
 }
 
 void CZevBitmapButton::OnMouseMove(UINT nFlags, CPoint point)

@@ -263,6 +263,25 @@ TEST(ZevBitmapButton, DrawingLeavesTheLentContextAsItWas)
     EXPECT_EQ(::GetCurrentObject(dc, OBJ_BITMAP), target.GetSafeHandle());
 }
 
+TEST(ZevBitmapButton, BecomesOwnerDrawnWhateverButtonTypeItWas)
+{
+    constexpr int kId = 1100;
+    CPatternDlg dlg([&](CPatternDlg& d) {
+        for (const DWORD dwType : {BS_PUSHBUTTON, BS_DEFPUSHBUTTON, BS_RADIOBUTTON, BS_AUTOCHECKBOX, BS_OWNERDRAW})
+        {
+            const HWND hButton = ::CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_TABSTOP | dwType, 0, 0, 20, 20, d,
+                                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kId)), nullptr, nullptr);
+            CTestButton button;
+            ASSERT_TRUE(button.SubclassDlgItem(kId, &d)) << dwType;
+            const DWORD dwStyle = static_cast<DWORD>(::GetWindowLongPtrA(hButton, GWL_STYLE));
+            EXPECT_EQ(dwStyle & BS_TYPEMASK, static_cast<DWORD>(BS_OWNERDRAW)) << dwType;
+            EXPECT_EQ(dwStyle & ~BS_TYPEMASK, static_cast<DWORD>(WS_CHILD | WS_TABSTOP)) << dwType;
+            ::DestroyWindow(hButton);
+        }
+    });
+    dlg.Run();
+}
+
 TEST(ZevBitmapButton, AnyImageSizeIsStretchedOverTheWholeButton)
 {
     constexpr COLORREF kLeft = RGB(200, 0, 0), kRight = RGB(0, 0, 200);
