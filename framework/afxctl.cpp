@@ -60,17 +60,24 @@ void CBitmapButton::DrawItem(LPDRAWITEMSTRUCT lpDIS)
 
 CToolTipCtrl::~CToolTipCtrl()
 {
-    // Usually gone already with its owner, the dialog.
-    if (::IsWindow(m_hWnd))
+    // Usually gone already with its owner, the dialog, and then null.
+    if (m_hWnd)
         ::DestroyWindow(m_hWnd);
 }
 
 BOOL CToolTipCtrl::Create(CWnd* pParentWnd)
 {
-    m_hWnd = ::CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                               CW_USEDEFAULT, pParentWnd ? pParentWnd->m_hWnd : nullptr, nullptr,
-                               ::GetModuleHandleA(nullptr), nullptr);
-    return m_hWnd != nullptr;
+    const HWND hWnd = ::CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT,
+                                        CW_USEDEFAULT, CW_USEDEFAULT, pParentWnd ? pParentWnd->m_hWnd : nullptr,
+                                        nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    // Attached as a template control is, so that the object lets go of the
+    // handle when the window is destroyed, whoever destroys it.
+    if (hWnd && !SubclassWindow(hWnd))
+    {
+        ::DestroyWindow(hWnd);
+        return FALSE;
+    }
+    return hWnd != nullptr;
 }
 
 BOOL CToolTipCtrl::AddTool(HWND hWndTool, LPCSTR lpszText)

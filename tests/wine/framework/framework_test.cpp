@@ -128,4 +128,21 @@ TEST(Reflection, OwnerDrawRequestReachesTheButton)
     dlg.Run();
 }
 
+// Owned by the dialog, the tooltip goes with it: its object must not keep
+// the handle, which the system may give to another window.
+TEST(ToolTip, LetsGoOfItsWindowWhenItsOwnerTakesItAlong)
+{
+    CToolTipCtrl tip;
+    HWND hTip = nullptr;
+    CTestDlg dlg([&](CTestDlg& d) {
+        ASSERT_TRUE(tip.Create(&d));
+        hTip = tip.m_hWnd;
+        EXPECT_TRUE(tip.AddTool(d.GetDlgItem(IDC_T_BUTTON), "tip"));
+        EXPECT_EQ(tip.SendMessage(TTM_GETTOOLCOUNT), 1);
+    });
+    dlg.Run();
+    EXPECT_FALSE(::IsWindow(hTip));
+    EXPECT_EQ(tip.m_hWnd, nullptr);
+}
+
 }  // namespace
