@@ -245,6 +245,34 @@ TEST(TransparentStatic, EraseInsideTheParentsFirstPaintSnapshotsTheBackgroundNot
     dlg.Run();
 }
 
+// The label's own font is the static's font (WM_SETFONT): its colour
+// request, made while the static paints, leaves the context's font alone.
+TEST(TransparentStatic, OwnFontIsTheStaticsFontAndTheColourRequestLeavesTheContextAlone)
+{
+    CProbeLabel label;
+    CPatternDlg dlg([&](CPatternDlg& d) {
+        label.SubclassDlgItem(IDC_T_STATUS, &d);
+        label.SetText("WWWW");
+        d.Show();
+        const int nErases = label.m_nErases;
+        label.SetTextFont(30, "Arial");
+        EXPECT_GT(label.m_nErases, nErases);  // redrawn at once
+
+        LOGFONTA lf{};
+        ::GetObjectA(reinterpret_cast<HGDIOBJ>(label.SendMessage(WM_GETFONT)), sizeof lf, &lf);
+        CClientDC dcScreen(nullptr);
+        EXPECT_EQ(lf.lfHeight, -::MulDiv(7 * 30, ::GetDeviceCaps(dcScreen, LOGPIXELSY), 720));
+        EXPECT_STREQ(lf.lfFaceName, "Arial");
+
+        CDC dc;
+        ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+        const HGDIOBJ hFontBefore = ::GetCurrentObject(dc, OBJ_FONT);
+        d.SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), reinterpret_cast<LPARAM>(label.m_hWnd));
+        EXPECT_EQ(::GetCurrentObject(dc, OBJ_FONT), hFontBefore);
+    });
+    dlg.Run();
+}
+
 TEST(TransparentStatic, WithoutAWindowSettersDoNothingAndChain)
 {
     CTransparentStatic label;
