@@ -273,11 +273,17 @@ TEST(TransparentStatic, OwnFontIsTheStaticsFontAndTheColourRequestLeavesTheConte
     dlg.Run();
 }
 
+// Only the font is kept for the window to come.
 TEST(TransparentStatic, WithoutAWindowSettersDoNothingAndChain)
 {
     CTransparentStatic label;
-    EXPECT_EQ(&label.SetText("a").SetTextColor(kBlack).SetText("b"), &label);
-    CPatternDlg dlg([&](CPatternDlg& d) { label.SubclassDlgItem(IDC_T_STATUS, &d); });
+    EXPECT_EQ(&label.SetText("a").SetTextColor(kBlack).SetTextFont(30, "Arial").SetText("b"), &label);
+    CPatternDlg dlg([&](CPatternDlg& d) {
+        label.SubclassDlgItem(IDC_T_STATUS, &d);
+        LOGFONTA lf{};
+        ::GetObjectA(reinterpret_cast<HGDIOBJ>(label.SendMessage(WM_GETFONT)), sizeof lf, &lf);
+        EXPECT_STREQ(lf.lfFaceName, "Arial");
+    });
     dlg.Run();
     // The window went with the dialog.
     EXPECT_EQ(label.m_hWnd, nullptr);
