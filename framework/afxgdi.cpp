@@ -2,22 +2,6 @@
 
 #include "framework/afxapp.h"
 
-BOOL CGdiObject::Attach(HGDIOBJ hObject)
-{
-    DeleteObject();
-    m_hObject = hObject;
-    return hObject != nullptr;
-}
-
-BOOL CGdiObject::DeleteObject()
-{
-    if (!m_hObject)
-        return FALSE;
-    BOOL ok = ::DeleteObject(m_hObject);
-    m_hObject = nullptr;
-    return ok;
-}
-
 BOOL CFont::CreatePointFont(int nPointSize, LPCSTR lpszFaceName)
 {
     HDC hScreen = ::GetDC(nullptr);
@@ -45,25 +29,4 @@ BOOL CBitmap::CreateCompatibleBitmap(HDC hDC, int nWidth, int nHeight)
 int CBitmap::GetBitmap(BITMAP* pBitmap) const
 {
     return ::GetObjectA(m_hObject, sizeof(BITMAP), pBitmap);
-}
-
-CDC::~CDC()
-{
-    DeleteDC();
-}
-
-BOOL CDC::CreateCompatibleDC(HDC hDC)
-{
-    DeleteDC();
-    m_hDC = ::CreateCompatibleDC(hDC);
-    m_bOwned = m_hDC != nullptr;
-    return m_bOwned;
-}
-
-void CDC::DeleteDC()
-{
-    if (m_bOwned)
-        ::DeleteDC(m_hDC);
-    m_hDC = nullptr;
-    m_bOwned = false;
 }

@@ -1,9 +1,12 @@
 // GDI objects and device contexts, each owning its handle for its lifetime.
+//
+// The owners and guards (CGdiObject, CDC and its kinds, CSelectGuard) are
+// inline, so that the simulated reader DLL can use them without the
+// framework library; only CFont and CBitmap, which the program alone uses,
+// have code in afxgdi.cpp.
 #pragma once
 
 #include <windows.h>
-
-class CWnd;
 
 class CGdiObject
 {
@@ -15,11 +18,21 @@ public:
     ~CGdiObject() { DeleteObject(); }
 
     HGDIOBJ GetSafeHandle() const { return m_hObject; }
-    BOOL DeleteObject();
+    BOOL DeleteObject()
+    {
+        const BOOL bDeleted = m_hObject && ::DeleteObject(m_hObject);
+        m_hObject = nullptr;
+        return bDeleted;
+    }
 
 protected:
     // Takes ownership of hObject, deleting the object held before.
-    BOOL Attach(HGDIOBJ hObject);
+    BOOL Attach(HGDIOBJ hObject)
+    {
+        DeleteObject();
+        m_hObject = hObject;
+        return hObject != nullptr;
+    }
     HGDIOBJ m_hObject = nullptr;
 };
 
@@ -48,11 +61,17 @@ public:
     explicit CDC(HDC hDC) : m_hDC(hDC) {}
     CDC(const CDC&) = delete;
     CDC& operator=(const CDC&) = delete;
-    virtual ~CDC();
+    virtual ~CDC() { DeleteDC(); }
 
     operator HDC() const { return m_hDC; }
     HDC GetSafeHdc() const { return m_hDC; }
-    BOOL CreateCompatibleDC(HDC hDC);
+    BOOL CreateCompatibleDC(HDC hDC)
+    {
+        DeleteDC();
+        m_hDC = ::CreateCompatibleDC(hDC);
+        m_bOwned = m_hDC != nullptr;
+        return m_bOwned;
+    }
 
     int SetStretchBltMode(int nMode) { return ::SetStretchBltMode(m_hDC, nMode); }
     COLORREF SetTextColor(COLORREF cr) { return ::SetTextColor(m_hDC, cr); }
@@ -70,7 +89,13 @@ protected:
     HDC m_hDC = nullptr;
 
 private:
-    void DeleteDC();
+    void DeleteDC()
+    {
+        if (m_bOwned)
+            ::DeleteDC(m_hDC);
+        m_hDC = nullptr;
+        m_bOwned = false;
+    }
     bool m_bOwned = false;
 };
 
