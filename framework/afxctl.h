@@ -51,6 +51,7 @@ class CToolTipCtrl : public CWnd
 {
 public:
     ~CToolTipCtrl() override;
+    // A tooltip owned by pParentWnd, destroyed with it at the latest.
     BOOL Create(CWnd* pParentWnd);
     // A tool identified by its window; with no rectangle the whole window.
     BOOL AddTool(HWND hWndTool, LPCSTR lpszText);
