@@ -100,7 +100,6 @@ protected:
 
     // Runs one message through the map, keeping it as the current message.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
-    friend struct CWndMsgFrame;
 
 private:
     // The object attached to a window by this framework, or null.
