@@ -27,17 +27,11 @@ BOOL CKarovexApp::InitInstance()
     }
 
     CWinApp::InitInstance();
-    auto* pShellManager = new CShellManager;
-    CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CMFCVisualManagerWindows));
     SetRegistryKey(kTxtRegistryKey);
 
-    {
-        CKarovexDlg dlg;
-        m_pMainWnd = &dlg;
-        dlg.DoModal();
-        delete pShellManager;
-        ControlBarCleanUp();
-        m_pMainWnd = nullptr;
-    }  // the dialog object goes here, after the clean-up
-    return FALSE;
+    CKarovexDlg dlg;
+    m_pMainWnd = &dlg;
+    dlg.DoModal();
+    m_pMainWnd = nullptr;
+    return FALSE;  // a dialog application: the process ends with its dialog
 }

@@ -1,7 +1,5 @@
 #include "controls/TransparentStatic.h"
 
-IMPLEMENT_DYNAMIC(CTransparentStatic, CStatic)
-
 BEGIN_MESSAGE_MAP(CTransparentStatic, CStatic)
     ON_MESSAGE(WM_SETTEXT, &CTransparentStatic::OnSetText)
     ON_WM_CTLCOLOR_REFLECT()
@@ -31,9 +29,20 @@ CTransparentStatic& CTransparentStatic::SetText(const CString& strText)
 
 CTransparentStatic& CTransparentStatic::SetTextFont(int nSize, const CString& strFaceName)
 {
+    // The static never keeps the font just deleted: a font that cannot be
+    // made is handed over as null, the system font.
     m_font.CreatePointFont(7 * nSize, strFaceName);
+    if (IsWindow())
+        SetFont(&m_font, FALSE);
     Refresh();
     return *this;
+}
+
+void CTransparentStatic::PreSubclassWindow()
+{
+    CStatic::PreSubclassWindow();
+    if (m_font.GetSafeHandle())
+        SetFont(&m_font, FALSE);  // set before the label had its window
 }
 
 CTransparentStatic& CTransparentStatic::SetTextColor(COLORREF crText)
@@ -70,10 +79,6 @@ LRESULT CTransparentStatic::OnSetText(WPARAM, LPARAM)
 HBRUSH CTransparentStatic::CtlColor(CDC* pDC, UINT)
 {
     pDC->SetTextColor(m_crText);
-    // Left selected for the static's own text drawing; the paint context
-    // goes back to the system, with its defaults, when that paint ends.
-    if (m_font.GetSafeHandle())
-        ::SelectObject(*pDC, m_font.GetSafeHandle());
     pDC->SetBkMode(TRANSPARENT);
     return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
 }

@@ -11,7 +11,6 @@
 
 class CTransparentStatic : public CStatic
 {
-    DECLARE_DYNAMIC(CTransparentStatic)
 public:
     CTransparentStatic() = default;
     ~CTransparentStatic() override = default;
@@ -20,7 +19,8 @@ public:
     // Sets the window text (a synchronous WM_SETTEXT, so callable from any
     // thread); does nothing when the label has no window.
     virtual CTransparentStatic& SetText(const CString& strText);
-    // The label's own font: 0.7 * nSize points.
+    // The label's own font: 0.7 * nSize points, given to the static as its
+    // font (WM_SETFONT), now or when the label gets its window.
     virtual CTransparentStatic& SetTextFont(int nSize, const CString& strFaceName);
     virtual CTransparentStatic& SetTextColor(COLORREF crText);
 
@@ -28,6 +28,7 @@ public:
     void Refresh();
 
 protected:
+    void PreSubclassWindow() override;
     LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
     HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
     BOOL OnEraseBkgnd(CDC* pDC);

@@ -1,7 +1,5 @@
 #include "controls/ZevBitmapButton.h"
 
-IMPLEMENT_DYNAMIC(CZevBitmapButton, CBitmapButton)
-
 BEGIN_MESSAGE_MAP(CZevBitmapButton, CBitmapButton)
     ON_WM_MOUSEMOVE()
     ON_WM_MOUSELEAVE()
@@ -10,7 +8,9 @@ END_MESSAGE_MAP()
 void CZevBitmapButton::PreSubclassWindow()
 {
     CBitmapButton::PreSubclassWindow();
-    ModifyStyle(0, BS_OWNERDRAW);  // the face is ours to draw
+    // The face is ours to draw. The button type is a number, not a set of
+    // flags: OR-ed into a radio button's type it would make another type.
+    ModifyStyle(BS_TYPEMASK, BS_OWNERDRAW);
 }
 
 void CZevBitmapButton::OnMouseMove(UINT nFlags, CPoint point)
@@ -44,22 +44,4 @@ const CBitmap& CZevBitmapButton::ChooseImage(UINT nItemState) const
     if (m_bHover && m_bitmapFocus.GetSafeHandle())
         return m_bitmapFocus;
     return m_bitmap;
-}
-
-void CZevBitmapButton::DrawItem(LPDRAWITEMSTRUCT lpDIS)
-{
-    const CBitmap& image = ChooseImage(lpDIS->itemState);
-    CDC memDC;
-    if (!memDC.CreateCompatibleDC(lpDIS->hDC))
-        return;
-    CSelectGuard select(memDC, image.GetSafeHandle());
-    if (!select.Selected())
-        return;  // an empty slot: nothing drawn
-    BITMAP bm{};
-    image.GetBitmap(&bm);
-    const RECT rc = lpDIS->rcItem;
-    CDC dc(lpDIS->hDC);  // borrowed from the system
-    dc.SetStretchBltMode(HALFTONE);
-    dc.StretchBlt(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, memDC, 0, 0, bm.bmWidth, bm.bmHeight,
-                  SRCCOPY);
 }

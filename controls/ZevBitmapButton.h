@@ -7,14 +7,13 @@
 
 class CZevBitmapButton : public CBitmapButton
 {
-    DECLARE_DYNAMIC(CZevBitmapButton)
 public:
     CZevBitmapButton() = default;
     ~CZevBitmapButton() override = default;
 
-    void DrawItem(LPDRAWITEMSTRUCT lpDIS) override;
-
 protected:
+    const CBitmap& ChooseImage(UINT nItemState) const override;
+    BOOL StretchesImage() const override { return TRUE; }
     void PreSubclassWindow() override;
     void OnMouseMove(UINT nFlags, CPoint point);
     void OnMouseLeave();
@@ -22,7 +21,4 @@ protected:
 
     // TRUE while the pointer is over the button and a leave notification is pending.
     BOOL m_bHover = FALSE;
-
-private:
-    const CBitmap& ChooseImage(UINT nItemState) const;
 };

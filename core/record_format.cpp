@@ -1,5 +1,6 @@
 #include "core/record_format.h"
 
+#include "core/cp936.h"
 #include "core/texts.h"
 
 namespace {
@@ -7,11 +8,6 @@ namespace {
 bool IsSpaceByte(unsigned char c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-bool IsLeadByte(unsigned char c)
-{
-    return c >= 0x81 && c <= 0xFE;
 }
 
 // "YYYY.MM.DD" from the first eight bytes, however many there are.
@@ -36,13 +32,12 @@ std::string TrimSpaces(const std::string& value)
         ++begin;
     // Walk forward by characters, so that a trail byte is never taken alone.
     std::size_t end = begin;
-    for (std::size_t i = begin; i < value.size(); ++i)
+    for (std::size_t i = begin; i < value.size();)
     {
-        const unsigned char c = static_cast<unsigned char>(value[i]);
-        if (IsLeadByte(c) && i + 1 < value.size())
-            end = ++i + 1;
-        else if (!IsSpaceByte(c))
-            end = i + 1;
+        const std::size_t n = CharBytesAt(value, i);
+        if (n == 2 || !IsSpaceByte(static_cast<unsigned char>(value[i])))
+            end = i + n;
+        i += n;
     }
     return value.substr(begin, end - begin);
 }

@@ -2,30 +2,33 @@
 
 #include <ole2.h>
 
+#include "core/cp936.h"
 #include "framework/afxwnd.h"
 
 namespace {
 
 CWinApp* g_pApp = nullptr;
 
+// The program file's name without its folder and extension.
 CString AppNameFromModule(HINSTANCE hInstance)
 {
     char path[MAX_PATH] = {};
     ::GetModuleFileNameA(hInstance, path, MAX_PATH);
-    const char* name = path;
-    for (const char* p = path; *p; p = ::CharNextA(p))
-        if (*p == '\\')
-            name = p + 1;
-    const char* dot = nullptr;
-    for (const char* p = name; *p; p = ::CharNextA(p))
-        if (*p == '.')
-            dot = p;
-    return dot ? CString(name, static_cast<int>(dot - name)) : CString(name);
+    std::string_view name(path);
+    const std::size_t slash = FindLastChar(name, '\\');
+    if (slash != std::string_view::npos)
+        name.remove_prefix(slash + 1);
+    return CString(std::string(name.substr(0, FindLastChar(name, '.'))));
+}
+
+LPCSTR AppName()
+{
+    return g_pApp ? static_cast<LPCSTR>(g_pApp->m_strAppName) : "";
 }
 
 }  // namespace
 
-CWinApp::CWinApp(LPCSTR lpszAppName) : m_strAppName(lpszAppName)
+CWinApp::CWinApp()
 {
     g_pApp = this;
 }
@@ -54,54 +57,22 @@ int CWinApp::ExitInstance()
 int CWinApp::Run(HINSTANCE hInstance)
 {
     m_hInstance = hInstance;
-    if (m_strAppName.IsEmpty())
-        m_strAppName = AppNameFromModule(hInstance);
-    // The program is a dialog application: InitInstance runs the dialog and
-    // answers FALSE, after which there is no message loop of our own.
-    if (!InitInstance())
-        return ExitInstance();
-    MSG msg;
-    while (::GetMessageA(&msg, nullptr, 0, 0) > 0)
-    {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-    ExitInstance();
-    return static_cast<int>(msg.wParam);
-}
-
-CWinApp* AfxGetApp()
-{
-    return g_pApp;
-}
-
-HINSTANCE AfxGetInstanceHandle()
-{
-    return g_pApp && g_pApp->m_hInstance ? g_pApp->m_hInstance : ::GetModuleHandleA(nullptr);
+    m_strAppName = AppNameFromModule(hInstance);
+    // A dialog application: InitInstance runs the main dialog to its end, so
+    // whatever it answers there is no message loop of our own to run.
+    InitInstance();
+    return ExitInstance();
 }
 
 HINSTANCE AfxGetResourceHandle()
 {
-    return AfxGetInstanceHandle();
+    return g_pApp && g_pApp->m_hInstance ? g_pApp->m_hInstance : ::GetModuleHandleA(nullptr);
 }
 
-LPCSTR AfxGetAppName()
+int AfxMessageBox(LPCSTR lpszText)
 {
-    return g_pApp ? g_pApp->m_strAppName.GetString() : "";
-}
-
-int AfxMessageBox(LPCSTR lpszText, UINT nType, UINT)
-{
-    if ((nType & MB_ICONMASK) == 0)
-    {
-        const UINT buttons = nType & MB_TYPEMASK;
-        if (buttons == MB_OK || buttons == MB_OKCANCEL)
-            nType |= MB_ICONEXCLAMATION;
-        else if (buttons == MB_YESNO || buttons == MB_YESNOCANCEL)
-            nType |= MB_ICONQUESTION;
-    }
     HWND hOwner = g_pApp && g_pApp->m_pMainWnd ? g_pApp->m_pMainWnd->m_hWnd : nullptr;
-    return ::MessageBoxA(hOwner, lpszText, AfxGetAppName(), nType);
+    return ::MessageBoxA(hOwner, lpszText, AppName(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 BOOL AfxOleInit()

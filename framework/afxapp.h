@@ -3,28 +3,26 @@
 
 #include <windows.h>
 
-#include "framework/afxobj.h"
 #include "framework/afxstr.h"
 
 class CWnd;
 
 #define AFX_RESTART_MANAGER_SUPPORT_RESTART 0x01
 
-class CWinApp : public CObject
+class CWinApp
 {
 public:
-    // With no name, the application is named after its program file.
-    explicit CWinApp(LPCSTR lpszAppName = nullptr);
-    ~CWinApp() override;
+    CWinApp();
+    virtual ~CWinApp();
 
     virtual BOOL InitInstance();
-    virtual int ExitInstance();
 
+    // Kept as the application's registry key name; nothing reads it, since
+    // the program keeps no settings.
     void SetRegistryKey(LPCSTR lpszRegistryKey) { m_strRegistryKey = lpszRegistryKey; }
-    void OnHelp() {}
 
     HINSTANCE m_hInstance = nullptr;
-    CString m_strAppName;
+    CString m_strAppName;  // the program file's name, set when Run starts
     CString m_strRegistryKey;
     CWnd* m_pMainWnd = nullptr;
     DWORD m_dwRestartManagerSupportFlags = 0;
@@ -32,39 +30,13 @@ public:
 
     // Entry of the process, called by WinMain.
     int Run(HINSTANCE hInstance);
-};
-
-CWinApp* AfxGetApp();
-HINSTANCE AfxGetInstanceHandle();
-HINSTANCE AfxGetResourceHandle();
-LPCSTR AfxGetAppName();
-
-// A message box captioned with the application's name; OK-only boxes and
-// OK/Cancel boxes without an icon of their own get the warning icon.
-int AfxMessageBox(LPCSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
-BOOL AfxOleInit();
-
-// Framework services the program selects but whose look it does not use:
-// they exist so that start-up reads as it is designed, and do nothing visible.
-class CShellManager
-{
-};
-
-class CMFCVisualManager : public CObject
-{
-public:
-    static void SetDefaultManager(const CRuntimeClass* pClass) { s_pDefault = pClass; }
-    static const CRuntimeClass* GetDefaultManager() { return s_pDefault; }
 
 private:
-    static inline const CRuntimeClass* s_pDefault = nullptr;
+    int ExitInstance();
 };
 
-class CMFCVisualManagerWindows : public CMFCVisualManager
-{
-public:
-    static inline const CRuntimeClass classCMFCVisualManagerWindows = {"CMFCVisualManagerWindows", nullptr};
-};
+HINSTANCE AfxGetResourceHandle();
 
-// Releases the framework's control-bar resources; the program has none.
-inline void ControlBarCleanUp() {}
+// An OK box with the warning icon, captioned with the application's name.
+int AfxMessageBox(LPCSTR lpszText);
+BOOL AfxOleInit();

@@ -19,11 +19,11 @@ CString AfxWideToAnsi(const wchar_t* pszWide)
 bool AfxAnsiToWide(const CString& str, std::wstring& wide)
 {
     wide.clear();
-    const int cch = ::MultiByteToWideChar(CP_THREAD_ACP, 0, str.GetString(), -1, nullptr, 0);
+    const int cch = ::MultiByteToWideChar(CP_THREAD_ACP, 0, str.Str().c_str(), -1, nullptr, 0);
     if (cch <= 0)
         return false;
     wide.assign(static_cast<size_t>(cch), L'\0');
-    if (::MultiByteToWideChar(CP_THREAD_ACP, 0, str.GetString(), -1, wide.data(), cch) != cch)
+    if (::MultiByteToWideChar(CP_THREAD_ACP, 0, str.Str().c_str(), -1, wide.data(), cch) != cch)
     {
         wide.clear();
         return false;

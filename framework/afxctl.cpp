@@ -1,12 +1,5 @@
 #include "framework/afxctl.h"
 
-#include "framework/afxapp.h"
-
-IMPLEMENT_DYNAMIC(CStatic, CWnd)
-IMPLEMENT_DYNAMIC(CButton, CWnd)
-IMPLEMENT_DYNAMIC(CBitmapButton, CButton)
-IMPLEMENT_DYNAMIC(CToolTipCtrl, CWnd)
-
 BEGIN_MESSAGE_MAP(CButton, CWnd)
     ON_WM_DRAWITEM_REFLECT()
 END_MESSAGE_MAP()
@@ -29,39 +22,62 @@ BOOL CBitmapButton::LoadBitmaps(UINT nIDBitmap, UINT nIDBitmapSel, UINT nIDBitma
     return bAllLoaded;
 }
 
+const CBitmap& CBitmapButton::ChooseImage(UINT nItemState) const
+{
+    if ((nItemState & ODS_SELECTED) && m_bitmapSel.GetSafeHandle())
+        return m_bitmapSel;
+    if ((nItemState & ODS_FOCUS) && m_bitmapFocus.GetSafeHandle())
+        return m_bitmapFocus;
+    if ((nItemState & ODS_DISABLED) && m_bitmapDisabled.GetSafeHandle())
+        return m_bitmapDisabled;
+    return m_bitmap;
+}
+
 void CBitmapButton::DrawItem(LPDRAWITEMSTRUCT lpDIS)
 {
-    const CBitmap* pBitmap = &m_bitmap;
-    if ((lpDIS->itemState & ODS_SELECTED) && m_bitmapSel.GetSafeHandle())
-        pBitmap = &m_bitmapSel;
-    else if ((lpDIS->itemState & ODS_FOCUS) && m_bitmapFocus.GetSafeHandle())
-        pBitmap = &m_bitmapFocus;
-    else if ((lpDIS->itemState & ODS_DISABLED) && m_bitmapDisabled.GetSafeHandle())
-        pBitmap = &m_bitmapDisabled;
-
+    const CBitmap& image = ChooseImage(lpDIS->itemState);
     CDC memDC;
     if (!memDC.CreateCompatibleDC(lpDIS->hDC))
         return;
-    CSelectGuard select(memDC, pBitmap->GetSafeHandle());
+    CSelectGuard select(memDC, image.GetSafeHandle());
     if (!select.Selected())
-        return;
+        return;  // an empty slot
+    CDC dc(lpDIS->hDC);  // the system's, lent for this call
     const RECT& rc = lpDIS->rcItem;
-    ::BitBlt(lpDIS->hDC, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, memDC, 0, 0, SRCCOPY);
+    const int cx = rc.right - rc.left;
+    const int cy = rc.bottom - rc.top;
+    if (!StretchesImage())
+    {
+        dc.BitBlt(rc.left, rc.top, cx, cy, memDC, 0, 0, SRCCOPY);
+        return;
+    }
+    BITMAP bm{};
+    image.GetBitmap(&bm);
+    const int nOldMode = dc.SetStretchBltMode(HALFTONE);
+    dc.StretchBlt(rc.left, rc.top, cx, cy, memDC, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+    dc.SetStretchBltMode(nOldMode);
 }
 
 CToolTipCtrl::~CToolTipCtrl()
 {
-    // Usually gone already with its owner, the dialog.
-    if (::IsWindow(m_hWnd))
+    // Usually gone already with its owner, the dialog, and then null.
+    if (m_hWnd)
         ::DestroyWindow(m_hWnd);
 }
 
-BOOL CToolTipCtrl::Create(CWnd* pParentWnd, DWORD dwStyle)
+BOOL CToolTipCtrl::Create(CWnd* pParentWnd)
 {
-    m_hWnd = ::CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | dwStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                               CW_USEDEFAULT, CW_USEDEFAULT, pParentWnd ? pParentWnd->m_hWnd : nullptr, nullptr,
-                               AfxGetInstanceHandle(), nullptr);
-    return m_hWnd != nullptr;
+    const HWND hWnd = ::CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT,
+                                        CW_USEDEFAULT, CW_USEDEFAULT, pParentWnd ? pParentWnd->m_hWnd : nullptr,
+                                        nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    // Attached as a template control is, so that the object lets go of the
+    // handle when the window is destroyed, whoever destroys it.
+    if (hWnd && !SubclassWindow(hWnd))
+    {
+        ::DestroyWindow(hWnd);
+        return FALSE;
+    }
+    return hWnd != nullptr;
 }
 
 BOOL CToolTipCtrl::AddTool(HWND hWndTool, LPCSTR lpszText)

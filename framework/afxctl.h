@@ -10,14 +10,12 @@
 
 class CStatic : public CWnd
 {
-    DECLARE_DYNAMIC(CStatic)
 };
 
 // An owner-drawn button draws itself through the parent's reflected
 // WM_DRAWITEM.
 class CButton : public CWnd
 {
-    DECLARE_DYNAMIC(CButton)
 public:
     virtual void DrawItem(LPDRAWITEMSTRUCT) {}
 
@@ -28,14 +26,21 @@ public:
 // focus, disabled.
 class CBitmapButton : public CButton
 {
-    DECLARE_DYNAMIC(CBitmapButton)
 public:
     // Releases all four slots, then loads those given (0 = leave empty).
     // FALSE when any image fails to load; stops at once when the normal one does.
     BOOL LoadBitmaps(UINT nIDBitmap, UINT nIDBitmapSel = 0, UINT nIDBitmapFocus = 0, UINT nIDBitmapDisabled = 0);
+    // Draws the image ChooseImage picks; an empty one draws nothing.
     void DrawItem(LPDRAWITEMSTRUCT lpDIS) override;
 
 protected:
+    // Selected, else focus, else disabled, each only when its state applies
+    // and its slot holds an image; else the normal image.
+    virtual const CBitmap& ChooseImage(UINT nItemState) const;
+    // FALSE: the image keeps its size, from the top left; TRUE: it is
+    // stretched over the whole button.
+    virtual BOOL StretchesImage() const { return FALSE; }
+
     CBitmap m_bitmap;
     CBitmap m_bitmapSel;
     CBitmap m_bitmapFocus;
@@ -44,10 +49,10 @@ protected:
 
 class CToolTipCtrl : public CWnd
 {
-    DECLARE_DYNAMIC(CToolTipCtrl)
 public:
     ~CToolTipCtrl() override;
-    BOOL Create(CWnd* pParentWnd, DWORD dwStyle = 0);
+    // A tooltip owned by pParentWnd, destroyed with it at the latest.
+    BOOL Create(CWnd* pParentWnd);
     // A tool identified by its window; with no rectangle the whole window.
     BOOL AddTool(HWND hWndTool, LPCSTR lpszText);
     // TTDT_AUTOMATIC: the initial, pop-up and re-show delays follow from it.

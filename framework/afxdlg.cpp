@@ -2,12 +2,10 @@
 
 #include "framework/afxapp.h"
 
-IMPLEMENT_DYNAMIC(CDialog, CWnd)
-IMPLEMENT_DYNAMIC(CDialogEx, CDialog)
-
+// Enter and Escape come from the dialog manager as the clicks of IDOK and IDCANCEL.
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
-    ON_COMMAND(IDOK, &CDialog::OnOK)
-    ON_COMMAND(IDCANCEL, &CDialog::OnCancel)
+    ON_BN_CLICKED(IDOK, &CDialog::OnOK)
+    ON_BN_CLICKED(IDCANCEL, &CDialog::OnCancel)
 END_MESSAGE_MAP()
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
@@ -29,7 +27,7 @@ void CDialog::EndDialog(int nResult)
 {
     m_nModalResult = nResult;
     m_bEndModal = true;
-    PostMessage(WM_NULL);  // wake the loop if we were called from outside it
+    ::PostMessageA(m_hWnd, WM_NULL, 0, 0);  // wake the loop if we were called from outside it
 }
 
 LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -80,7 +78,7 @@ void CDialog::RunModalLoop()
         }
         if (got == -1)
             return;
-        if (!AfxPreTranslateMessage(&msg))
+        if (!PreTranslateInChain(&msg))
         {
             ::TranslateMessage(&msg);
             ::DispatchMessageA(&msg);
@@ -88,7 +86,7 @@ void CDialog::RunModalLoop()
     }
 }
 
-BOOL AfxPreTranslateMessage(MSG* pMsg)
+BOOL CDialog::PreTranslateInChain(MSG* pMsg)
 {
     for (HWND hWnd = pMsg->hwnd; hWnd; hWnd = ::GetParent(hWnd))
     {

@@ -7,21 +7,17 @@
 
 class CDialog : public CWnd
 {
-    DECLARE_DYNAMIC(CDialog)
 public:
     explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
 
     // Creates the dialog, runs it until EndDialog, destroys it; returns the
     // result given to EndDialog, or -1 when the dialog could not be created.
-    virtual INT_PTR DoModal();
-    void EndDialog(int nResult);
-
-    // The dialog object of a dialog window created by this framework, or null.
-    static CDialog* FromDialogHandle(HWND hWnd);
+    INT_PTR DoModal();
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
 protected:
+    void EndDialog(int nResult);
     virtual BOOL OnInitDialog();
     virtual void OnOK() { EndDialog(IDOK); }
     virtual void OnCancel() { EndDialog(IDCANCEL); }
@@ -30,8 +26,15 @@ protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The dialog object of a dialog window created by this framework, or null.
+    static CDialog* FromDialogHandle(HWND hWnd);
+    friend class CWnd;
+
     static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
     void RunModalLoop();
+    // Offers a message to PreTranslateMessage of its window and of each
+    // parent, innermost first; TRUE when one of them consumed it.
+    static BOOL PreTranslateInChain(MSG* pMsg);
 
     UINT m_nIDTemplate;
     CWnd* m_pParentWnd;
@@ -42,11 +45,6 @@ private:
 // The program's dialogs derive from this; it adds nothing the program uses.
 class CDialogEx : public CDialog
 {
-    DECLARE_DYNAMIC(CDialogEx)
 public:
     using CDialog::CDialog;
 };
-
-// Offers a message to PreTranslateMessage of its window and of each parent,
-// innermost first; TRUE when one of them consumed it.
-BOOL AfxPreTranslateMessage(MSG* pMsg);

@@ -2,35 +2,11 @@
 
 #include "framework/afxapp.h"
 
-BOOL CGdiObject::Attach(HGDIOBJ hObject)
+BOOL CFont::CreatePointFont(int nPointSize, LPCSTR lpszFaceName)
 {
-    DeleteObject();
-    m_hObject = hObject;
-    return hObject != nullptr;
-}
-
-HGDIOBJ CGdiObject::Detach()
-{
-    HGDIOBJ h = m_hObject;
-    m_hObject = nullptr;
-    return h;
-}
-
-BOOL CGdiObject::DeleteObject()
-{
-    if (!m_hObject)
-        return FALSE;
-    BOOL ok = ::DeleteObject(m_hObject);
-    m_hObject = nullptr;
-    return ok;
-}
-
-BOOL CFont::CreatePointFont(int nPointSize, LPCSTR lpszFaceName, HDC hDC)
-{
-    HDC hScreen = hDC ? hDC : ::GetDC(nullptr);
+    HDC hScreen = ::GetDC(nullptr);
     const int dpiY = ::GetDeviceCaps(hScreen, LOGPIXELSY);
-    if (!hDC)
-        ::ReleaseDC(nullptr, hScreen);
+    ::ReleaseDC(nullptr, hScreen);
 
     LOGFONTA lf{};
     lf.lfCharSet = DEFAULT_CHARSET;
@@ -53,27 +29,4 @@ BOOL CBitmap::CreateCompatibleBitmap(HDC hDC, int nWidth, int nHeight)
 int CBitmap::GetBitmap(BITMAP* pBitmap) const
 {
     return ::GetObjectA(m_hObject, sizeof(BITMAP), pBitmap);
-}
-
-CDC::~CDC()
-{
-    DeleteDC();
-}
-
-BOOL CDC::CreateCompatibleDC(HDC hDC)
-{
-    DeleteDC();
-    m_hDC = ::CreateCompatibleDC(hDC);
-    m_bOwned = m_hDC != nullptr;
-    return m_bOwned;
-}
-
-BOOL CDC::DeleteDC()
-{
-    if (!m_bOwned)
-        return FALSE;
-    BOOL ok = ::DeleteDC(m_hDC);
-    m_hDC = nullptr;
-    m_bOwned = false;
-    return ok;
 }

@@ -1,39 +1,52 @@
 // GDI objects and device contexts, each owning its handle for its lifetime.
+//
+// The owners and guards (CGdiObject, CDC and its kinds, CSelectGuard) are
+// inline, so that the simulated reader DLL can use them without the
+// framework library; only CFont and CBitmap, which the program alone uses,
+// have code in afxgdi.cpp.
 #pragma once
 
 #include <windows.h>
 
-class CWnd;
-
 class CGdiObject
 {
 public:
-    HGDIOBJ m_hObject = nullptr;
-
-    CGdiObject() = default;
+    // Owns hObject (null: nothing yet).
+    explicit CGdiObject(HGDIOBJ hObject = nullptr) : m_hObject(hObject) {}
     CGdiObject(const CGdiObject&) = delete;
     CGdiObject& operator=(const CGdiObject&) = delete;
     ~CGdiObject() { DeleteObject(); }
 
     HGDIOBJ GetSafeHandle() const { return m_hObject; }
-    BOOL Attach(HGDIOBJ hObject);
-    HGDIOBJ Detach();
-    BOOL DeleteObject();
+    BOOL DeleteObject()
+    {
+        const BOOL bDeleted = m_hObject && ::DeleteObject(m_hObject);
+        m_hObject = nullptr;
+        return bDeleted;
+    }
+
+protected:
+    // Takes ownership of hObject, deleting the object held before.
+    BOOL Attach(HGDIOBJ hObject)
+    {
+        DeleteObject();
+        m_hObject = hObject;
+        return hObject != nullptr;
+    }
+    HGDIOBJ m_hObject = nullptr;
 };
 
 class CFont : public CGdiObject
 {
 public:
-    operator HFONT() const { return static_cast<HFONT>(m_hObject); }
     // nPointSize is in tenths of a point; the height follows the screen's
-    // vertical DPI unless a device context is given.
-    BOOL CreatePointFont(int nPointSize, LPCSTR lpszFaceName, HDC hDC = nullptr);
+    // vertical DPI.
+    BOOL CreatePointFont(int nPointSize, LPCSTR lpszFaceName);
 };
 
 class CBitmap : public CGdiObject
 {
 public:
-    operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
     BOOL LoadBitmap(UINT nIDResource);
     BOOL CreateCompatibleBitmap(HDC hDC, int nWidth, int nHeight);
     int GetBitmap(BITMAP* pBitmap) const;
@@ -44,18 +57,21 @@ public:
 class CDC
 {
 public:
-    HDC m_hDC = nullptr;
-
     CDC() = default;
     explicit CDC(HDC hDC) : m_hDC(hDC) {}
     CDC(const CDC&) = delete;
     CDC& operator=(const CDC&) = delete;
-    virtual ~CDC();
+    virtual ~CDC() { DeleteDC(); }
 
     operator HDC() const { return m_hDC; }
     HDC GetSafeHdc() const { return m_hDC; }
-    BOOL CreateCompatibleDC(HDC hDC);
-    BOOL DeleteDC();
+    BOOL CreateCompatibleDC(HDC hDC)
+    {
+        DeleteDC();
+        m_hDC = ::CreateCompatibleDC(hDC);
+        m_bOwned = m_hDC != nullptr;
+        return m_bOwned;
+    }
 
     int SetStretchBltMode(int nMode) { return ::SetStretchBltMode(m_hDC, nMode); }
     COLORREF SetTextColor(COLORREF cr) { return ::SetTextColor(m_hDC, cr); }
@@ -69,7 +85,17 @@ public:
         return ::StretchBlt(m_hDC, x, y, cx, cy, hSrc, xSrc, ySrc, cxSrc, cySrc, rop);
     }
 
+protected:
+    HDC m_hDC = nullptr;
+
 private:
+    void DeleteDC()
+    {
+        if (m_bOwned)
+            ::DeleteDC(m_hDC);
+        m_hDC = nullptr;
+        m_bOwned = false;
+    }
     bool m_bOwned = false;
 };
 
@@ -99,10 +125,10 @@ public:
         ::EndPaint(m_hWnd, &m_ps);
         m_hDC = nullptr;
     }
-    PAINTSTRUCT m_ps{};
 
 private:
     HWND m_hWnd;
+    PAINTSTRUCT m_ps{};
 };
 
 // Selects an object into a context and selects the previous one back on

@@ -36,15 +36,6 @@ protected:                    \
         return TRUE;                              \
     }
 
-// A command (menu, accelerator, or the dialog manager's IDOK / IDCANCEL).
-#define ON_COMMAND(id, memberFxn)                                              \
-    if (message == WM_COMMAND && LOWORD(wParam) == (id) && HIWORD(wParam) == 0) \
-    {                                                                \
-        (this->*(memberFxn))();                                      \
-        lResult = 0;                                                 \
-        return TRUE;                                                 \
-    }
-
 // A button's click, or the dialog manager's IDOK / IDCANCEL (code 0 as well).
 #define ON_BN_CLICKED(id, memberFxn)                                              \
     if (message == WM_COMMAND && LOWORD(wParam) == (id) && HIWORD(wParam) == BN_CLICKED) \

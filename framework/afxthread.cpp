@@ -21,8 +21,7 @@ unsigned __stdcall ThreadEntry(void* p)
 
 CWinThread::~CWinThread()
 {
-    if (m_hThread)
-        ::CloseHandle(m_hThread);
+    ::CloseHandle(m_hThread);
 }
 
 BOOL CWinThread::WaitForEnd(DWORD dwMilliseconds)
@@ -47,18 +46,16 @@ CWinThread* AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, int nPri
                            DWORD dwCreateFlags, LPSECURITY_ATTRIBUTES lpSecurityAttrs)
 {
     auto* pStart = new ThreadStart{pfnThreadProc, pParam};
-    auto* pThread = new CWinThread;
     // Created suspended so that the priority is set before the first instruction.
-    pThread->m_hThread = reinterpret_cast<HANDLE>(::_beginthreadex(
-        lpSecurityAttrs, nStackSize, &ThreadEntry, pStart, dwCreateFlags | CREATE_SUSPENDED, &pThread->m_nThreadID));
-    if (!pThread->m_hThread)
+    const HANDLE hThread = reinterpret_cast<HANDLE>(::_beginthreadex(
+        lpSecurityAttrs, nStackSize, &ThreadEntry, pStart, dwCreateFlags | CREATE_SUSPENDED, nullptr));
+    if (!hThread)
     {
         delete pStart;
-        delete pThread;
         return nullptr;
     }
-    ::SetThreadPriority(pThread->m_hThread, nPriority);
+    ::SetThreadPriority(hThread, nPriority);
     if (!(dwCreateFlags & CREATE_SUSPENDED))
-        ::ResumeThread(pThread->m_hThread);
-    return pThread;
+        ::ResumeThread(hThread);
+    return new CWinThread(hThread);
 }

@@ -6,10 +6,15 @@
 
 typedef UINT(__cdecl* AFX_THREADPROC)(LPVOID);
 
+class CWinThread;
+
+// Starts pfnThreadProc(pParam); null when no thread could be started.
+CWinThread* AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, int nPriority = THREAD_PRIORITY_NORMAL,
+                           UINT nStackSize = 0, DWORD dwCreateFlags = 0, LPSECURITY_ATTRIBUTES lpSecurityAttrs = nullptr);
+
 class CWinThread
 {
 public:
-    CWinThread() = default;
     CWinThread(const CWinThread&) = delete;
     CWinThread& operator=(const CWinThread&) = delete;
     ~CWinThread();
@@ -19,10 +24,9 @@ public:
     // thread blocked in SendMessage to us can reach its end.
     BOOL WaitForEnd(DWORD dwMilliseconds);
 
-    HANDLE m_hThread = nullptr;
-    UINT m_nThreadID = 0;
-};
+private:
+    explicit CWinThread(HANDLE hThread) : m_hThread(hThread) {}
+    friend CWinThread* AfxBeginThread(AFX_THREADPROC, LPVOID, int, UINT, DWORD, LPSECURITY_ATTRIBUTES);
 
-// Starts pfnThreadProc(pParam); null when no thread could be started.
-CWinThread* AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, int nPriority = THREAD_PRIORITY_NORMAL,
-                           UINT nStackSize = 0, DWORD dwCreateFlags = 0, LPSECURITY_ATTRIBUTES lpSecurityAttrs = nullptr);
+    HANDLE m_hThread;
+};

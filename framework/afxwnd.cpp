@@ -6,8 +6,6 @@
 
 #include "framework/afxdlg.h"
 
-IMPLEMENT_DYNAMIC(CWnd, CObject)
-
 namespace {
 
 // Our one subclass on a control; the reference data is the CWnd.
@@ -146,39 +144,21 @@ BOOL CWnd::PreTranslateMessage(MSG*)
     return FALSE;
 }
 
-BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags)
+BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd)
 {
-    const DWORD dwStyle = GetStyle();
+    const DWORD dwStyle = static_cast<DWORD>(::GetWindowLongPtrA(m_hWnd, GWL_STYLE));
     const DWORD dwNew = (dwStyle & ~dwRemove) | dwAdd;
     if (dwStyle == dwNew)
         return FALSE;
     ::SetWindowLongPtrA(m_hWnd, GWL_STYLE, static_cast<LONG_PTR>(dwNew));
-    if (nFlags)
-        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
     return TRUE;
 }
 
-CString CWnd::GetWindowText() const
-{
-    const int n = ::GetWindowTextLengthA(m_hWnd);
-    std::string text(static_cast<size_t>(n) + 1, '\0');
-    const int got = ::GetWindowTextA(m_hWnd, text.data(), n + 1);
-    text.resize(static_cast<size_t>(got > 0 ? got : 0));
-    return CString(std::move(text));
-}
-
-BOOL CWnd::OnWndMsg(UINT message, WPARAM, LPARAM lParam, LRESULT& lResult)
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& lResult)
 {
     // The default colour and owner-draw handling of every window asks the
-    // control that caused the request first.
-    if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC)
-    {
-        CWndMsgFrame* pFrame = CWndMsgFrame::Current();
-        CDC dc(reinterpret_cast<HDC>(pFrame->m_wParam));
-        CWndArg wnd(reinterpret_cast<HWND>(lParam));
-        lResult = reinterpret_cast<LRESULT>(OnCtlColor(&dc, wnd.Get(), message - WM_CTLCOLORMSGBOX));
-        return TRUE;
-    }
+    // control that caused the request first (see OnCtlColor).
+    ON_WM_CTLCOLOR()
     if (message == WM_DRAWITEM)
     {
         const auto* pItem = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);

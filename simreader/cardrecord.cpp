@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "gdiguard.h"
+#include "framework/afxgdi.h"
 #include "record.h"
 #include "simtexts.h"
 #include "wintext.h"
@@ -120,8 +120,8 @@ void CRecordPainter::PutFitted(const Style& style, int x, int y, const std::wstr
 {
     for (int px = style.px;; --px) {
         const CGdiObject font(MakeFont(style.face, px, style.weight));
-        if (px > style.px * 3 / 5 && Width(HFONT(font.Get()), text, style.extra) > width) continue;
-        Put(HFONT(font.Get()), kValueColour, x, y, text, TA_LEFT, style.extra);
+        if (px > style.px * 3 / 5 && Width(HFONT(font.GetSafeHandle()), text, style.extra) > width) continue;
+        Put(HFONT(font.GetSafeHandle()), kValueColour, x, y, text, TA_LEFT, style.extra);
         return;
     }
 }
@@ -146,10 +146,10 @@ void CRecordPainter::Address(const std::wstring& text, int x, int y)
     for (int px = 25;; px -= 2) {
         const CGdiObject font(MakeFont(m_strFace, px));
         const int step = px * 138 / 100;
-        const std::vector<std::wstring> lines = Wrap(HFONT(font.Get()), text, width);
+        const std::vector<std::wstring> lines = Wrap(HFONT(font.GetSafeHandle()), text, width);
         if (px > 15 && int(lines.size() - 1) * step > room) continue;
         for (size_t i = 0; i < lines.size() && int(i) * step <= room; ++i)
-            Put(HFONT(font.Get()), kValueColour, x, y + int(i) * step, lines[i]);
+            Put(HFONT(font.GetSafeHandle()), kValueColour, x, y + int(i) * step, lines[i]);
         return;
     }
 }
@@ -157,7 +157,7 @@ void CRecordPainter::Address(const std::wstring& text, int x, int y)
 void CRecordPainter::Front(const sim::Card& card)
 {
     const int x0 = sim::kFrontBox.x, y0 = sim::kFrontBox.y;
-    const auto label = HFONT(m_label.Get()), value = HFONT(m_value.Get());
+    const auto label = HFONT(m_label.GetSafeHandle()), value = HFONT(m_value.GetSafeHandle());
     auto X = [x0](double mm) { return x0 + Mm(mm); };
     auto Y = [y0](double mm) { return y0 + Mm(mm); };
     const int photoLeft = sim::PhotoBox().x - Mm(1.5);
@@ -189,12 +189,12 @@ void CRecordPainter::Front(const sim::Card& card)
 void CRecordPainter::Back(const sim::Card& card)
 {
     const int x0 = sim::kBackBox.x, y0 = sim::kBackBox.y;
-    const auto label = HFONT(m_label.Get());
+    const auto label = HFONT(m_label.GetSafeHandle());
     auto X = [x0](double mm) { return x0 + Mm(mm); };
     auto Y = [y0](double mm) { return y0 + Mm(mm); };
     const Style plain{m_strFace, 25};
-    Put(HFONT(m_country.Get()), kValueColour, X(52), Y(13), simtext::kCountry, TA_CENTER, 8);
-    Put(HFONT(m_title.Get()), kValueColour, X(52), Y(25.5), simtext::kCardTitle, TA_CENTER, 18);
+    Put(HFONT(m_country.GetSafeHandle()), kValueColour, X(52), Y(13), simtext::kCountry, TA_CENTER, 8);
+    Put(HFONT(m_title.GetSafeHandle()), kValueColour, X(52), Y(25.5), simtext::kCardTitle, TA_CENTER, 18);
     Put(label, kValueColour, X(13), Y(41.5), simtext::kIssuer);
     PutFitted(plain, X(29), Y(41.5), Value(card, sim::kIssuer), X(82) - X(29));
     Put(label, kValueColour, X(13), Y(48.5), simtext::kValidity);
@@ -204,7 +204,7 @@ void CRecordPainter::Back(const sim::Card& card)
 
 void CRecordPainter::Caption()
 {
-    Put(HFONT(m_small.Get()), RGB(150, 150, 150), sim::kPageW / 2, sim::kPageH - 22, simtext::kCaption, TA_CENTER);
+    Put(HFONT(m_small.GetSafeHandle()), RGB(150, 150, 150), sim::kPageW / 2, sim::kPageH - 22, simtext::kCaption, TA_CENTER);
 }
 
 }  // namespace
@@ -220,16 +220,16 @@ bool DrawCardRecord(const sim::Card& card, const sim::Image& photo, std::vector<
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    CGdiObject dib(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    CMemoryDC dc;
-    if (!dib || !dc) return false;
+    const CGdiObject dib(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    CDC dc;
+    if (!dib.GetSafeHandle() || !dc.CreateCompatibleDC(nullptr)) return false;
     auto* out = static_cast<uint32_t*>(bits);
     for (size_t i = 0; i < base.pixels.size(); ++i) {
         const sim::Rgb c = base.pixels[i];
         out[i] = uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
     }
     {
-        CSelectGuard select(dc, dib.Get());
+        CSelectGuard select(dc, dib.GetSafeHandle());
         CRecordPainter painter(dc);
         painter.Front(card);
         painter.Back(card);

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "gdiguard.h"
+#include "framework/afxgdi.h"
 #include "portrait.h"
 #include "winfs.h"
 #include "wintext.h"
@@ -44,7 +44,9 @@ sim::Image LoadBmpFile(const std::wstring& path)
 {
     const CGdiObject bitmap(LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     BITMAP bm{};
-    if (!bitmap || !GetObjectW(bitmap.Get(), sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return {};
+    if (!bitmap.GetSafeHandle() || !GetObjectW(bitmap.GetSafeHandle(), sizeof bm, &bm) || bm.bmWidth <= 0 ||
+        bm.bmHeight <= 0)
+        return {};
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = bm.bmWidth;
@@ -53,8 +55,9 @@ sim::Image LoadBmpFile(const std::wstring& path)
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     std::vector<RGBQUAD> bits(size_t(bm.bmWidth) * bm.bmHeight);
-    const CMemoryDC dc;  // GetDIBits wants a DC; the bitmap is never selected into it
-    if (!dc || GetDIBits(dc, HBITMAP(bitmap.Get()), 0, bm.bmHeight, bits.data(), &info, DIB_RGB_COLORS) != bm.bmHeight)
+    CDC dc;  // GetDIBits wants a DC; the bitmap is never selected into it
+    if (!dc.CreateCompatibleDC(nullptr) ||
+        GetDIBits(dc, HBITMAP(bitmap.GetSafeHandle()), 0, bm.bmHeight, bits.data(), &info, DIB_RGB_COLORS) != bm.bmHeight)
         return {};
     sim::Image image(bm.bmWidth, bm.bmHeight);
     for (size_t i = 0; i < bits.size(); ++i) image.pixels[i] = {bits[i].rgbRed, bits[i].rgbGreen, bits[i].rgbBlue};

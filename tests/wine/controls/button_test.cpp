@@ -3,6 +3,8 @@
 // size fills its whole rectangle.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "controls/ZevBitmapButton.h"
 #include "pattern_dialog.h"
 
@@ -55,26 +57,42 @@ private:
     }
 };
 
+// An image to be made at run time: cx x cy pixels of colour(x, y); none
+// when cx is 0.
+struct CImageSpec
+{
+    int cx = 0;
+    int cy = 0;
+    std::function<COLORREF(int, int)> colour;
+};
+
 class CTestButton : public CZevBitmapButton
 {
 public:
-    // Images made at run time, into the slots LoadBitmaps fills: normal,
-    // selected, focus (hover), disabled. Null leaves a slot empty.
-    void SetImages(HBITMAP hNormal, HBITMAP hSelected, HBITMAP hFocus, HBITMAP hDisabled)
+    // Into the slots LoadBitmaps fills: normal, selected, focus (hover),
+    // disabled. A spec of no image leaves its slot empty.
+    void SetImages(const CImageSpec& normal, const CImageSpec& selected, const CImageSpec& focus,
+                   const CImageSpec& disabled)
     {
-        m_bitmap.Attach(hNormal);
-        m_bitmapSel.Attach(hSelected);
-        m_bitmapFocus.Attach(hFocus);
-        m_bitmapDisabled.Attach(hDisabled);
+        const struct { CBitmap* pSlot; const CImageSpec* pSpec; } slots[] = {
+            {&m_bitmap, &normal}, {&m_bitmapSel, &selected}, {&m_bitmapFocus, &focus}, {&m_bitmapDisabled, &disabled}};
+        for (const auto& s : slots)
+        {
+            s.pSlot->DeleteObject();
+            if (s.pSpec->cx)
+            {
+                ASSERT_TRUE(MakeImage(*s.pSlot, s.pSpec->cx, s.pSpec->cy, s.pSpec->colour));
+            }
+        }
     }
     // As the main window loads them: the normal image in every slot but the focus one.
     void SetNormalAndHover()
     {
         SetImages(Solid(kNormal), Solid(kNormal), Solid(kHover), Solid(kNormal));
     }
-    static HBITMAP Solid(COLORREF cr)
+    static CImageSpec Solid(COLORREF cr)
     {
-        return MakeImage(8, 8, [cr](int, int) { return cr; });
+        return {8, 8, [cr](int, int) { return cr; }};
     }
     void SetHover(BOOL bHover) { m_bHover = bHover; }
     BOOL IsHover() const { return m_bHover; }
@@ -204,20 +222,64 @@ TEST(ZevBitmapButton, ImageChoicePressedThenDisabledThenHoverThenNormal)
     for (const auto& c : cases)
     {
         CTestButton button;
-        const auto slot = [&](int nSlot, COLORREF cr) { return c.nSlots & nSlot ? CTestButton::Solid(cr) : nullptr; };
+        const auto slot = [&](int nSlot, COLORREF cr) {
+            return c.nSlots & nSlot ? CTestButton::Solid(cr) : CImageSpec{};
+        };
         button.SetImages(slot(N, kNormal), slot(S, kSel), slot(F, kFocus), slot(D, kDisabled));
         button.SetHover(c.bHover);
 
         CDC dc;
         ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
         CBitmap target;
-        target.Attach(MakeImage(16, 16, [&](int, int) { return kUntouched; }));
+        ASSERT_TRUE(MakeImage(target, 16, 16, [&](int, int) { return kUntouched; }));
         CSelectGuard select(dc, target.GetSafeHandle());
         DRAWITEMSTRUCT dis{ODT_BUTTON, 0, 0, ODA_DRAWENTIRE, c.nState, nullptr, dc, {0, 0, 16, 16}, 0};
         button.DrawItem(&dis);
         EXPECT_EQ(::GetPixel(dc, 8, 8), c.crShown) << "state " << c.nState << " hover " << c.bHover << " slots "
                                                    << c.nSlots;
     }
+}
+
+// The context is the system's, lent for the call: it goes back as it came.
+TEST(ZevBitmapButton, DrawingLeavesTheLentContextAsItWas)
+{
+    CTestButton button;
+    button.SetImages(CTestButton::Solid(kNormal), {}, {}, {});
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    CBitmap target;
+    ASSERT_TRUE(MakeImage(target, 16, 16, [](int, int) { return RGB(1, 2, 3); }));
+    CSelectGuard select(dc, target.GetSafeHandle());
+    dc.SetStretchBltMode(COLORONCOLOR);
+    ::SetBrushOrgEx(dc, 3, 5, nullptr);
+    DRAWITEMSTRUCT dis{ODT_BUTTON, 0, 0, ODA_DRAWENTIRE, 0, nullptr, dc, {0, 0, 16, 16}, 0};
+    button.DrawItem(&dis);
+    EXPECT_EQ(::GetPixel(dc, 8, 8), kNormal);
+    EXPECT_EQ(::GetStretchBltMode(dc), COLORONCOLOR);
+    POINT ptOrg{};
+    ::GetBrushOrgEx(dc, &ptOrg);
+    EXPECT_EQ(ptOrg.x, 3);
+    EXPECT_EQ(ptOrg.y, 5);
+    EXPECT_EQ(::GetCurrentObject(dc, OBJ_BITMAP), target.GetSafeHandle());
+}
+
+TEST(ZevBitmapButton, BecomesOwnerDrawnWhateverButtonTypeItWas)
+{
+    constexpr int kId = 1100;
+    CPatternDlg dlg([&](CPatternDlg& d) {
+        for (const DWORD dwType : {BS_PUSHBUTTON, BS_DEFPUSHBUTTON, BS_RADIOBUTTON, BS_AUTOCHECKBOX, BS_OWNERDRAW})
+        {
+            const HWND hButton = ::CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_TABSTOP | dwType, 0, 0, 20, 20, d,
+                                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kId)), nullptr, nullptr);
+            CTestButton button;
+            ASSERT_TRUE(button.SubclassDlgItem(kId, &d)) << dwType;
+            const DWORD dwStyle = static_cast<DWORD>(::GetWindowLongPtrA(hButton, GWL_STYLE));
+            EXPECT_EQ(dwStyle & BS_TYPEMASK, static_cast<DWORD>(BS_OWNERDRAW)) << dwType;
+            EXPECT_EQ(dwStyle & ~BS_TYPEMASK, static_cast<DWORD>(WS_CHILD | WS_TABSTOP)) << dwType;
+            ::DestroyWindow(hButton);
+        }
+    });
+    dlg.Run();
 }
 
 TEST(ZevBitmapButton, AnyImageSizeIsStretchedOverTheWholeButton)
@@ -227,13 +289,13 @@ TEST(ZevBitmapButton, AnyImageSizeIsStretchedOverTheWholeButton)
     CPatternDlg dlg([&](CPatternDlg& d) {
         // Smaller than its 48 x 48 button, on a template button that is not owner-drawn.
         const auto halves = [&](int cx, int cy) {
-            return MakeImage(cx, cy, [&](int x, int) { return x < cx / 2 ? kLeft : kRight; });
+            return CImageSpec{cx, cy, [=](int x, int) { return x < cx / 2 ? kLeft : kRight; }};
         };
-        plain.SetImages(halves(4, 2), nullptr, nullptr, nullptr);
-        hover.SetImages(halves(100, 90), nullptr, nullptr, nullptr);  // larger than its 64 x 64
+        plain.SetImages(halves(4, 2), {}, {}, {});
+        hover.SetImages(halves(100, 90), {}, {}, {});  // larger than its 64 x 64
         ASSERT_TRUE(plain.SubclassDlgItem(IDC_T_PLAIN, &d));
         ASSERT_TRUE(hover.SubclassDlgItem(IDC_T_HOVER, &d));
-        EXPECT_EQ(plain.GetStyle() & BS_TYPEMASK, static_cast<DWORD>(BS_OWNERDRAW));
+        EXPECT_EQ(::GetWindowLongPtrA(plain, GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW);
         MovePointer(kAway);
         d.Show();
         for (CTestButton* pButton : {&plain, &hover})

@@ -71,8 +71,7 @@ void Scribble(HWND hWnd)
     CClientDC dc(hWnd);
     RECT rc;
     ::GetClientRect(hWnd, &rc);
-    CGdiObject brush;
-    brush.Attach(::CreateSolidBrush(kScribble));
+    const CGdiObject brush(::CreateSolidBrush(kScribble));
     ::FillRect(dc, &rc, static_cast<HBRUSH>(brush.GetSafeHandle()));
 }
 
@@ -171,7 +170,9 @@ TEST(TransparentStatic, TextFromAnotherThreadIsHandledOnTheUiThread)
         EXPECT_TRUE(PumpUntil([&] { return bDone.load(); }));
         worker.join();
         EXPECT_EQ(label.m_dwSetTextThread.load(), ::GetCurrentThreadId());
-        EXPECT_STREQ(label.GetWindowText(), "WWWW");
+        char text[16] = {};
+        ::GetWindowTextA(label, text, sizeof text);
+        EXPECT_STREQ(text, "WWWW");
         const LabelScan scan = ScanLabel(label, kStatusColour);
         EXPECT_GT(scan.nText, 0);
         EXPECT_EQ(scan.nForeign, 0);
@@ -228,14 +229,14 @@ TEST(TransparentStatic, EraseInsideTheParentsFirstPaintSnapshotsTheBackgroundNot
     CPatternDlg dlg([&](CPatternDlg& d) {
         photo.SubclassDlgItem(IDC_T_PHOTO, &d);
         d.m_onPaint = [&](CPatternDlg&) {
-            photo.Invalidate(TRUE);
+            photo.InvalidateRect(nullptr, TRUE);
             photo.UpdateWindow();
             Scribble(photo);
         };
         d.Show();
         EXPECT_GT(ScanLabel(photo, kBlack).nForeign, 0);  // the "photo" is on screen
         d.m_onPaint = nullptr;
-        photo.Invalidate(TRUE);
+        photo.InvalidateRect(nullptr, TRUE);
         photo.UpdateWindow();
         const LabelScan scan = ScanLabel(photo, kBlack);
         EXPECT_EQ(scan.nForeign, 0);
@@ -244,11 +245,45 @@ TEST(TransparentStatic, EraseInsideTheParentsFirstPaintSnapshotsTheBackgroundNot
     dlg.Run();
 }
 
+// The label's own font is the static's font (WM_SETFONT): its colour
+// request, made while the static paints, leaves the context's font alone.
+TEST(TransparentStatic, OwnFontIsTheStaticsFontAndTheColourRequestLeavesTheContextAlone)
+{
+    CProbeLabel label;
+    CPatternDlg dlg([&](CPatternDlg& d) {
+        label.SubclassDlgItem(IDC_T_STATUS, &d);
+        label.SetText("WWWW");
+        d.Show();
+        const int nErases = label.m_nErases;
+        label.SetTextFont(30, "Arial");
+        EXPECT_GT(label.m_nErases, nErases);  // redrawn at once
+
+        LOGFONTA lf{};
+        ::GetObjectA(reinterpret_cast<HGDIOBJ>(label.SendMessage(WM_GETFONT)), sizeof lf, &lf);
+        CClientDC dcScreen(nullptr);
+        EXPECT_EQ(lf.lfHeight, -::MulDiv(7 * 30, ::GetDeviceCaps(dcScreen, LOGPIXELSY), 720));
+        EXPECT_STREQ(lf.lfFaceName, "Arial");
+
+        CDC dc;
+        ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+        const HGDIOBJ hFontBefore = ::GetCurrentObject(dc, OBJ_FONT);
+        d.SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), reinterpret_cast<LPARAM>(label.m_hWnd));
+        EXPECT_EQ(::GetCurrentObject(dc, OBJ_FONT), hFontBefore);
+    });
+    dlg.Run();
+}
+
+// Only the font is kept for the window to come.
 TEST(TransparentStatic, WithoutAWindowSettersDoNothingAndChain)
 {
     CTransparentStatic label;
-    EXPECT_EQ(&label.SetText("a").SetTextColor(kBlack).SetText("b"), &label);
-    CPatternDlg dlg([&](CPatternDlg& d) { label.SubclassDlgItem(IDC_T_STATUS, &d); });
+    EXPECT_EQ(&label.SetText("a").SetTextColor(kBlack).SetTextFont(30, "Arial").SetText("b"), &label);
+    CPatternDlg dlg([&](CPatternDlg& d) {
+        label.SubclassDlgItem(IDC_T_STATUS, &d);
+        LOGFONTA lf{};
+        ::GetObjectA(reinterpret_cast<HGDIOBJ>(label.SendMessage(WM_GETFONT)), sizeof lf, &lf);
+        EXPECT_STREQ(lf.lfFaceName, "Arial");
+    });
     dlg.Run();
     // The window went with the dialog.
     EXPECT_EQ(label.m_hWnd, nullptr);

@@ -34,17 +34,21 @@ BEGIN_MESSAGE_MAP(CPatternDlg, CDialogEx)
     ON_MESSAGE(WM_RUN_BODY, &CPatternDlg::OnRunBody)
 END_MESSAGE_MAP()
 
-CPatternDlg::CPatternDlg(std::function<void(CPatternDlg&)> body) : CDialogEx(IDD_CTL_TEST), m_body(std::move(body)) {}
+CPatternDlg::CPatternDlg(std::function<void(CPatternDlg&)> body)
+    : CDialogEx(IDD_CTL_TEST),
+      m_body(std::move(body)),
+      m_bmpPattern(MakeImage(RectWidth(kRcDialog), RectHeight(kRcDialog), &PatternAt)),
+      // Crisp text: every text pixel has exactly the text colour.
+      m_fontLabel(::CreateFontA(-20, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH, "Tahoma"))
+{
+}
 
 BOOL CPatternDlg::OnInitDialog()
 {
     CDialogEx::OnInitDialog();
-    m_bmpPattern.Attach(MakeImage(RectWidth(kRcDialog), RectHeight(kRcDialog), &PatternAt));
-    // Crisp text: every text pixel has exactly the text colour.
-    m_fontLabel.Attach(::CreateFontA(-20, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                     CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH, "Tahoma"));
     Layout();
-    PostMessage(WM_RUN_BODY);
+    ::PostMessageA(m_hWnd, WM_RUN_BODY, 0, 0);
     return TRUE;
 }
 
@@ -135,8 +139,7 @@ CPixels::CPixels(HWND hWnd, const RECT& rc)
     BITMAPINFO bi{};
     bi.bmiHeader = {sizeof(BITMAPINFOHEADER), m_cx, -m_cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* pBits = nullptr;
-    CBitmap copy;
-    copy.Attach(::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &pBits, nullptr, 0));
+    const CGdiObject copy(::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &pBits, nullptr, 0));
     CClientDC dcSource(hWnd);  // hWnd null: the screen
     CDC memDC;
     if (!pBits || !memDC.CreateCompatibleDC(dcSource))
@@ -170,22 +173,47 @@ bool CPixels::SaveBmp(const char* pszPath) const
     return std::fclose(f) == 0 && ok;
 }
 
-HBITMAP MakeImage(int cx, int cy, const std::function<COLORREF(int, int)>& colour)
+namespace {
+
+BITMAPINFO TopDown32(int cx, int cy)
 {
     BITMAPINFO bi{};
     bi.bmiHeader = {sizeof(BITMAPINFOHEADER), cx, -cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* pBits = nullptr;
-    const HBITMAP hbm = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &pBits, nullptr, 0);
-    if (!hbm)
-        return nullptr;
-    auto* p = static_cast<DWORD*>(pBits);
+    return bi;
+}
+
+void PutPixels(DWORD* p, int cx, int cy, const std::function<COLORREF(int, int)>& colour)
+{
     for (int y = 0; y < cy; ++y)
         for (int x = 0; x < cx; ++x)
         {
             const COLORREF c = colour(x, y);
             *p++ = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
         }
+}
+
+}  // namespace
+
+HBITMAP MakeImage(int cx, int cy, const std::function<COLORREF(int, int)>& colour)
+{
+    const BITMAPINFO bi = TopDown32(cx, cy);
+    void* pBits = nullptr;
+    const HBITMAP hbm = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    if (hbm)
+        PutPixels(static_cast<DWORD*>(pBits), cx, cy, colour);
     return hbm;
+}
+
+bool MakeImage(CBitmap& bitmap, int cx, int cy, const std::function<COLORREF(int, int)>& colour)
+{
+    CClientDC dcScreen(nullptr);
+    if (!bitmap.CreateCompatibleBitmap(dcScreen, cx, cy))
+        return false;
+    std::vector<DWORD> pixels(static_cast<size_t>(cx) * cy);
+    PutPixels(pixels.data(), cx, cy, colour);
+    const BITMAPINFO bi = TopDown32(cx, cy);
+    return ::SetDIBits(dcScreen, static_cast<HBITMAP>(bitmap.GetSafeHandle()), 0, cy, pixels.data(), &bi,
+                       DIB_RGB_COLORS) == cy;
 }
 
 void SaveShot(HWND hWnd, const char* pszName)

@@ -48,8 +48,8 @@ protected:
 private:
     void Layout();
     std::function<void(CPatternDlg&)> m_body;
-    CBitmap m_bmpPattern;
-    CFont m_fontLabel;
+    CGdiObject m_bmpPattern;
+    CGdiObject m_fontLabel;
 };
 
 // Handles this thread's messages, sent ones included, for ms milliseconds.
@@ -76,6 +76,8 @@ private:
 
 // A 32-bit image with the colour colour(x, y) at each pixel; the caller owns it.
 HBITMAP MakeImage(int cx, int cy, const std::function<COLORREF(int, int)>& colour);
+// The same image made into bitmap, in the screen's format.
+bool MakeImage(CBitmap& bitmap, int cx, int cy, const std::function<COLORREF(int, int)>& colour);
 
 // Saves the screen under the window as $KX_SHOT_DIR/<name>.bmp, when
 // KX_SHOT_DIR is set: for looking at the result by eye.

@@ -9,30 +9,24 @@ class CProbeApp : public CWinApp
 {
 public:
     CString m_strSeenName;
+    bool m_bOleSeen = false;
     int m_nInitCalls = 0;
     BOOL InitInstance() override
     {
         ++m_nInitCalls;
-        m_strSeenName = AfxGetAppName();
-        return FALSE;  // a dialog application: no message loop of its own
+        m_strSeenName = m_strAppName;
+        m_bOleSeen = AfxOleInit() && m_bOleInitialized;
+        return FALSE;  // a dialog application: its dialog has run here
     }
 };
 
-TEST(App, IsNamedAfterItsProgramFileAndEndsWhenInitInstanceSaysFalse)
+TEST(App, IsNamedAfterItsProgramFileAndUndoesOleWhenInitInstanceEnds)
 {
     CProbeApp app;
-    EXPECT_EQ(AfxGetApp(), &app);
     EXPECT_EQ(app.Run(::GetModuleHandleA(nullptr)), 0);
     EXPECT_EQ(app.m_nInitCalls, 1);
     EXPECT_STREQ(app.m_strSeenName, "framework_tests");
-}
-
-TEST(App, OleInitialisesOnce)
-{
-    CProbeApp app;
-    EXPECT_TRUE(AfxOleInit());
-    EXPECT_TRUE(app.m_bOleInitialized);
-    EXPECT_EQ(app.ExitInstance(), 0);
+    EXPECT_TRUE(app.m_bOleSeen);
     EXPECT_FALSE(app.m_bOleInitialized);
 }
 

@@ -1,9 +1,18 @@
 // Attaching objects to template controls, message maps and reflection.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "test_dialog.h"
 
 namespace {
+
+std::string TextOf(HWND hWnd)
+{
+    char text[64] = {};
+    ::GetWindowTextA(hWnd, text, sizeof text);
+    return text;
+}
 
 // A label that colours itself through the parent's reflected request.
 class CColourLabel : public CStatic
@@ -41,14 +50,12 @@ TEST(Subclass, AttachesTheObjectAndRoutesMessagesThroughItsMap)
     CColourLabel label;
     CTestDlg dlg([&](CTestDlg& d) {
         ASSERT_TRUE(label.SubclassDlgItem(IDC_T_LABEL, &d));
-        EXPECT_EQ(CWnd::FromHandlePermanent(label.m_hWnd), &label);
-        EXPECT_EQ(CWnd::FromHandlePermanent(d.m_hWnd), &d);
-        EXPECT_EQ(CWnd::FromHandlePermanent(d.GetDlgItem(IDC_T_LABEL2)), nullptr);
+        EXPECT_EQ(label.m_hWnd, d.GetDlgItem(IDC_T_LABEL));
 
         ::SetWindowTextA(label.m_hWnd, "abc");
         EXPECT_EQ(label.m_nSetText, 1);
         EXPECT_TRUE(label.m_lastSetTextResult);
-        EXPECT_STREQ(label.GetWindowText(), "abc");  // Default() reached the static
+        EXPECT_EQ(TextOf(label), "abc");  // Default() reached the static
     });
     EXPECT_EQ(dlg.Run(), IDOK);
     // The window went with the dialog; the object let go of it.
@@ -63,8 +70,12 @@ TEST(Subclass, ObjectDestroyedBeforeItsWindowLeavesAWorkingWindow)
             CColourLabel label;
             ASSERT_TRUE(label.SubclassDlgItem(IDC_T_LABEL, &d));
         }
-        EXPECT_EQ(CWnd::FromHandlePermanent(hLabel), nullptr);
         EXPECT_TRUE(::SetWindowTextA(hLabel, "still here"));
+        EXPECT_EQ(TextOf(hLabel), "still here");
+        // The dialog no longer asks the object for the label's colour.
+        HDC hdc = ::GetDC(d.m_hWnd);
+        EXPECT_NE(d.SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(hdc), reinterpret_cast<LPARAM>(hLabel)), 0);
+        ::ReleaseDC(d.m_hWnd, hdc);
     });
     dlg.Run();
 }
@@ -117,12 +128,21 @@ TEST(Reflection, OwnerDrawRequestReachesTheButton)
     dlg.Run();
 }
 
-TEST(RuntimeClass, KnowsItsKind)
+// Owned by the dialog, the tooltip goes with it: its object must not keep
+// the handle, which the system may give to another window.
+TEST(ToolTip, LetsGoOfItsWindowWhenItsOwnerTakesItAlong)
 {
-    CDrawButton button;
-    EXPECT_TRUE(button.IsKindOf(RUNTIME_CLASS(CButton)));
-    EXPECT_TRUE(button.IsKindOf(RUNTIME_CLASS(CWnd)));
-    EXPECT_FALSE(button.IsKindOf(RUNTIME_CLASS(CStatic)));
+    CToolTipCtrl tip;
+    HWND hTip = nullptr;
+    CTestDlg dlg([&](CTestDlg& d) {
+        ASSERT_TRUE(tip.Create(&d));
+        hTip = tip.m_hWnd;
+        EXPECT_TRUE(tip.AddTool(d.GetDlgItem(IDC_T_BUTTON), "tip"));
+        EXPECT_EQ(tip.SendMessage(TTM_GETTOOLCOUNT), 1);
+    });
+    dlg.Run();
+    EXPECT_FALSE(::IsWindow(hTip));
+    EXPECT_EQ(tip.m_hWnd, nullptr);
 }
 
 }  // namespace

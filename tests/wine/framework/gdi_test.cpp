@@ -59,4 +59,56 @@ TEST(Gdi, LoadBitmapsStopsWhenTheNormalImageIsMissing)
     EXPECT_FALSE(button.LoadBitmaps(4242, 4243));
 }
 
+// A bitmap button of the framework's own: one solid 4 x 4 image per slot.
+class CSlotButton : public CBitmapButton
+{
+public:
+    static constexpr COLORREF kNormal = RGB(0, 160, 0), kSel = RGB(160, 0, 0), kFocus = RGB(0, 0, 160),
+                              kDisabled = RGB(90, 90, 90);
+    CSlotButton()
+    {
+        const struct { CBitmap* pSlot; COLORREF cr; } slots[] = {
+            {&m_bitmap, kNormal}, {&m_bitmapSel, kSel}, {&m_bitmapFocus, kFocus}, {&m_bitmapDisabled, kDisabled}};
+        for (const auto& s : slots)
+            Fill(*s.pSlot, s.cr);
+    }
+
+private:
+    static void Fill(CBitmap& bitmap, COLORREF cr)
+    {
+        CClientDC dcScreen(nullptr);
+        CDC memDC;
+        ASSERT_TRUE(bitmap.CreateCompatibleBitmap(dcScreen, 4, 4) && memDC.CreateCompatibleDC(dcScreen));
+        CSelectGuard select(memDC, bitmap.GetSafeHandle());
+        const CGdiObject brush(::CreateSolidBrush(cr));
+        const RECT rc{0, 0, 4, 4};
+        ::FillRect(memDC, &rc, static_cast<HBRUSH>(brush.GetSafeHandle()));
+    }
+};
+
+TEST(Gdi, BitmapButtonDrawsTheFirstImageWhoseStateAppliesAtItsOwnSize)
+{
+    constexpr COLORREF kUntouched = RGB(1, 2, 3);
+    const struct { UINT nState; COLORREF crShown; } cases[] = {
+        {0, CSlotButton::kNormal},
+        {ODS_SELECTED | ODS_FOCUS | ODS_DISABLED, CSlotButton::kSel},
+        {ODS_FOCUS | ODS_DISABLED, CSlotButton::kFocus},
+        {ODS_DISABLED, CSlotButton::kDisabled},
+    };
+    CSlotButton button;
+    for (const auto& c : cases)
+    {
+        CDC dc;
+        ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+        CBitmap target;
+        ASSERT_TRUE(target.CreateCompatibleBitmap(CClientDC(nullptr), 16, 16));
+        CSelectGuard select(dc, target.GetSafeHandle());
+        ::SetPixel(dc, 8, 8, kUntouched);
+        DRAWITEMSTRUCT dis{ODT_BUTTON, 0, 0, ODA_DRAWENTIRE, c.nState, nullptr, dc, {0, 0, 16, 16}, 0};
+        button.DrawItem(&dis);
+        EXPECT_EQ(::GetPixel(dc, 1, 1), c.crShown) << c.nState;
+        EXPECT_EQ(::GetPixel(dc, 8, 8), kUntouched) << c.nState;
+    }
+}
+
 }  // namespace

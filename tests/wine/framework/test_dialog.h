@@ -34,7 +34,7 @@ protected:
     BOOL OnInitDialog() override
     {
         CDialogEx::OnInitDialog();
-        PostMessage(WM_RUN_BODY);
+        ::PostMessageA(m_hWnd, WM_RUN_BODY, 0, 0);
         return TRUE;
     }
     LRESULT OnRunBody(WPARAM, LPARAM)
