@@ -62,6 +62,9 @@ private:
     std::function<void(CTestDlg&)> m_body;
 };
 
+// Behind `inline` clang-format does not see the map as a block: left
+// unformatted to the end of the file.
+// clang-format off
 inline BEGIN_MESSAGE_MAP(CTestDlg, CDialogEx)
     ON_MESSAGE(WM_RUN_BODY, &CTestDlg::OnRunBody)
     ON_MESSAGE(WM_TIMER, &CTestDlg::OnTimer)
