@@ -129,8 +129,10 @@ TEST_F(FaceRun, PictureCoversTheWindowThroughErasesAndUncovering)
     };
     pump(300);
     const PictureCheck covered = CheckPicture(ShotOfWindow(), picture, *m_pLayout);
-    EXPECT_GT(covered.nFieldWrong, 1000) << "the window was not covered";
     DestroyWindow(hCover);
+    // The window manager's doing, not the program's; without it the check
+    // below proves nothing.
+    ASSERT_GT(covered.nFieldWrong, 1000) << "precondition: our window was not put over the program's";
     pump(600);
     expectWhole("after being uncovered");
 }
