@@ -10,52 +10,74 @@
 
 namespace {
 
-TEST(SimCallLog, LinesRoundTrip)
+// Leave lines: the call, its argument and its result; the performance
+// counter, when given, sits between the thread and the call. Each parses
+// back with or without a carriage return.
+TEST(SimCallLog, LeaveLinesRoundTrip)
 {
+    struct Case
+    {
+        sim::LogStamp stamp;
+        const char* call;
+        std::optional<std::string> arg;
+        std::string result;
+        bool quoted;
+        std::string text;
+    };
     const std::string value = u8"张三 \"q\" \\ \n\x01";  // u8: narrow literals are GBK
-    const std::string line = sim::FormatCallLine({1234, 5678}, "VXRC_GetPropValue", "Name", value, true);
-    EXPECT_EQ(line, u8"1234 t=5678 VXRC_GetPropValue \"Name\" -> \"张三 \\\"q\\\" \\\\ \\n\\u0001\"");
-    sim::LogLine parsed;
-    ASSERT_TRUE(sim::ParseLogLine(line + "\r", parsed));
-    EXPECT_EQ(parsed.ms, 1234);
-    EXPECT_EQ(parsed.thread, 5678u);
-    EXPECT_EQ(parsed.ticks, -1);
-    EXPECT_EQ(parsed.call, "VXRC_GetPropValue");
-    EXPECT_EQ(parsed.arg, "Name");
-    EXPECT_TRUE(parsed.resultQuoted);
-    EXPECT_EQ(parsed.result, value);
-
-    ASSERT_TRUE(sim::ParseLogLine(sim::FormatCallLine({7, 1}, "VXRC_GetPropValue", "Sex", "(null)", false), parsed));
-    EXPECT_FALSE(parsed.resultQuoted);
-    EXPECT_EQ(parsed.result, "(null)");
-
-    ASSERT_TRUE(sim::ParseLogLine(sim::FormatCallLine({8, 1}, "VXRC_ReadCard", std::nullopt, "-2", false), parsed));
-    EXPECT_FALSE(parsed.arg);
-    EXPECT_EQ(parsed.result, "-2");
-
-    ASSERT_TRUE(sim::ParseLogLine(sim::FormatNoteLine({9, 2}, "line 3:\nbad"), parsed));
-    EXPECT_EQ(parsed.call, "!");
-    EXPECT_EQ(parsed.note, "line 3: bad");
+    const Case cases[] = {
+        {{1234, 5678}, "VXRC_GetPropValue", "Name", value, true,
+         u8"1234 t=5678 VXRC_GetPropValue \"Name\" -> \"张三 \\\"q\\\" \\\\ \\n\\u0001\""},
+        {{7, 1}, "VXRC_GetPropValue", "Sex", "(null)", false, "7 t=1 VXRC_GetPropValue \"Sex\" -> (null)"},
+        {{8, 1}, "VXRC_ReadCard", std::nullopt, "-2", false, "8 t=1 VXRC_ReadCard -> -2"},
+        {{12, 34, 123456789012345LL}, "VXRC_ReadCard", std::nullopt, "1", false,
+         "12 t=34 q=123456789012345 VXRC_ReadCard -> 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string line = sim::FormatCallLine(c.stamp, c.call, c.arg, c.result, c.quoted);
+        EXPECT_EQ(line, c.text);
+        for (const char* end : {"", "\r"}) {
+            sim::LogLine parsed;
+            ASSERT_TRUE(sim::ParseLogLine(line + end, parsed));
+            EXPECT_FALSE(parsed.enter);
+            EXPECT_EQ(parsed.ms, c.stamp.ms);
+            EXPECT_EQ(parsed.thread, c.stamp.thread);
+            EXPECT_EQ(parsed.ticks, c.stamp.ticks);
+            EXPECT_EQ(parsed.call, c.call);
+            EXPECT_EQ(parsed.arg, c.arg);
+            EXPECT_EQ(parsed.result, c.result);
+            EXPECT_EQ(parsed.resultQuoted, c.quoted);
+        }
+    }
 }
 
-// The performance counter, when given, sits between the thread and the call.
-TEST(SimCallLog, LinesCarryTheCounter)
+// Notes: one line, whatever line ends the text had.
+TEST(SimCallLog, NoteLinesRoundTrip)
 {
-    const long long ticks = 123456789012345LL;
-    const std::string line = sim::FormatCallLine({12, 34, ticks}, "VXRC_ReadCard", std::nullopt, "1", false);
-    EXPECT_EQ(line, "12 t=34 q=123456789012345 VXRC_ReadCard -> 1");
-    sim::LogLine parsed;
-    ASSERT_TRUE(sim::ParseLogLine(line, parsed));
-    EXPECT_EQ(parsed.ms, 12);
-    EXPECT_EQ(parsed.thread, 34u);
-    EXPECT_EQ(parsed.ticks, ticks);
-    EXPECT_EQ(parsed.call, "VXRC_ReadCard");
-    EXPECT_EQ(parsed.result, "1");
-
-    ASSERT_TRUE(sim::ParseLogLine(sim::FormatNoteLine({5, 6, 0}, "note"), parsed));
-    EXPECT_EQ(parsed.ticks, 0);
-    EXPECT_EQ(parsed.call, "!");
-    EXPECT_EQ(parsed.note, "note");
+    struct Case
+    {
+        sim::LogStamp stamp;
+        const char* note;
+        const char* shown;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{9, 2}, "line 3:\nbad", "line 3: bad", "9 t=2 ! line 3: bad"},
+        {{5, 6, 0}, "note", "note", "5 t=6 q=0 ! note"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string line = sim::FormatNoteLine(c.stamp, c.note);
+        EXPECT_EQ(line, c.text);
+        sim::LogLine parsed;
+        ASSERT_TRUE(sim::ParseLogLine(line, parsed));
+        EXPECT_EQ(parsed.ms, c.stamp.ms);
+        EXPECT_EQ(parsed.thread, c.stamp.thread);
+        EXPECT_EQ(parsed.ticks, c.stamp.ticks);
+        EXPECT_EQ(parsed.call, "!");
+        EXPECT_EQ(parsed.note, c.shown);
+    }
 }
 
 // Enter lines: the call and its argument, no result.

@@ -29,14 +29,23 @@ TEST(SimIdNumber, CheckCharacter)
 
 TEST(SimIdNumber, Validity)
 {
-    EXPECT_TRUE(sim::IsValidIdNumber("11010519491231002X"));
-    EXPECT_FALSE(sim::IsValidIdNumber("11010519491231002x"));  // X only in capitals
-    EXPECT_FALSE(sim::IsValidIdNumber("110105194912310021"));  // wrong check
-    EXPECT_FALSE(sim::IsValidIdNumber("11010519491231002"));
-    EXPECT_TRUE(sim::IsValidIdNumber(sim::CompleteIdNumber("11010520000229001")));  // leap day
-    EXPECT_FALSE(sim::IsValidIdNumber(sim::CompleteIdNumber("11010519000229001")));  // 1900 was not leap
-    EXPECT_FALSE(sim::IsValidIdNumber(sim::CompleteIdNumber("11010519880631001")));
-    EXPECT_FALSE(sim::IsValidIdNumber(sim::CompleteIdNumber("01010519880615001")));
+    struct Case
+    {
+        std::string number;
+        bool valid;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"11010519491231002X", true, "the example of GB 11643"},
+        {"11010519491231002x", false, "X only in capitals"},
+        {"110105194912310021", false, "wrong check"},
+        {"11010519491231002", false, "17 characters"},
+        {sim::CompleteIdNumber("11010520000229001"), true, "leap day"},
+        {sim::CompleteIdNumber("11010519000229001"), false, "1900 was not leap"},
+        {sim::CompleteIdNumber("11010519880631001"), false, "no 31 June"},
+        {sim::CompleteIdNumber("01010519880615001"), false, "no region code starts with 0"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sim::IsValidIdNumber(c.number), c.valid) << c.why << ": " << c.number;
 }
 
 // As printed on cards.

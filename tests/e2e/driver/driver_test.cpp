@@ -129,20 +129,39 @@ TEST_F(FixtureRun, ReadsAndAnswersAMessageBox)
     EXPECT_EQ(WaitExitStatus(), 0u);
 }
 
-// Escape typed in the dialog closes it; both ways of typing it work.
-TEST_F(FixtureRun, EscapeByRealInputClosesTheDialog)
+// Escape typed in the dialog closes it, by each way of typing it.
+namespace
+{
+
+struct KeyMethod
+{
+    const char* name;
+    bool (*press)(HWND hwndTop, WORD vk);
+};
+
+const KeyMethod kKeyMethods[] = {
+    {"RealInput", PressKey},
+    {"PostedToTheFocus", PostKey},
+};
+
+class KeyRun : public FixtureRun, public ::testing::WithParamInterface<KeyMethod>
+{
+};
+
+}  // namespace
+
+TEST_P(KeyRun, EscapeClosesTheDialog)
 {
     ASSERT_TRUE(Start());
-    ASSERT_TRUE(PressKey(m_hwndMain, VK_ESCAPE));
+    ASSERT_TRUE(GetParam().press(m_hwndMain, VK_ESCAPE));
     EXPECT_EQ(WaitExitStatus(), static_cast<DWORD>(KXFIX_ESCAPE_STATUS));
 }
 
-TEST_F(FixtureRun, EscapePostedToTheFocusClosesTheDialog)
-{
-    ASSERT_TRUE(Start());
-    ASSERT_TRUE(PostKey(m_hwndMain, VK_ESCAPE));
-    EXPECT_EQ(WaitExitStatus(), static_cast<DWORD>(KXFIX_ESCAPE_STATUS));
-}
+INSTANTIATE_TEST_SUITE_P(Key, KeyRun, ::testing::ValuesIn(kKeyMethods),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The fixture's buttons and their tips, in the order the tips were added.
+const std::pair<int, const char*> kButtonTips[] = {{IDC_FIX_COUNT, "打印"}, {IDC_FIX_ASK, "退出"}};
 
 TEST_F(FixtureRun, ReadsTooltipsFromTheProgram)
 {
@@ -153,13 +172,13 @@ TEST_F(FixtureRun, ReadsTooltipsFromTheProgram)
     EXPECT_EQ(tips[0].initialMs, 200);
     EXPECT_EQ(tips[0].autopopMs, 2000);
     EXPECT_EQ(tips[0].reshowMs, 40);
-    ASSERT_EQ(tips[0].tools.size(), 2u);
-    const std::pair<int, const char*> expected[] = {{IDC_FIX_COUNT, "打印"}, {IDC_FIX_ASK, "退出"}};
-    for (size_t i = 0; i < 2; ++i)
+    ASSERT_EQ(tips[0].tools.size(), std::size(kButtonTips));
+    for (size_t i = 0; i < std::size(kButtonTips); ++i)
     {
+        SCOPED_TRACE(kButtonTips[i].second);
         EXPECT_TRUE(tips[0].tools[i].flags & TTF_IDISHWND);
-        EXPECT_EQ(tips[0].tools[i].id, reinterpret_cast<UINT_PTR>(Item(expected[i].first)));
-        EXPECT_EQ(tips[0].tools[i].text, expected[i].second);
+        EXPECT_EQ(tips[0].tools[i].id, reinterpret_cast<UINT_PTR>(Item(kButtonTips[i].first)));
+        EXPECT_EQ(tips[0].tools[i].text, kButtonTips[i].second);
     }
 }
 
@@ -169,7 +188,7 @@ TEST_F(FixtureRun, HoverShowsTheButtonsTip)
 {
     ASSERT_TRUE(Start());
     HWND hwndTip = FindTooltipWindows(m_process.Pid()).at(0);
-    for (auto [id, text] : {std::pair<int, const char*>{IDC_FIX_COUNT, "打印"}, {IDC_FIX_ASK, "退出"}})
+    for (const auto& [id, text] : kButtonTips)
     {
         SCOPED_TRACE(text);
         ASSERT_TRUE(MoveMouse(CenterOf(Item(id))));

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/font_size.h"
+#include "face_listed.h"
 
 using namespace uidrv;
 
@@ -72,26 +73,6 @@ std::vector<bool> InkOfIdNumber(const char* pszFace, const RECT& rcLabel, bool b
     return Ink(text, white);
 }
 
-constexpr char kIdNumberFace[] = "OCR-B 10 BT";
-
-int CALLBACK NoteFace(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM lParam)
-{
-    *reinterpret_cast<bool*>(lParam) = true;
-    return 0;
-}
-
-bool FaceIsInstalled(const char* pszFace)
-{
-    LOGFONTA lf{};
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lstrcpynA(lf.lfFaceName, pszFace, LF_FACESIZE);
-    bool bFound = false;
-    HDC hScreen = GetDC(nullptr);
-    EnumFontFamiliesExA(hScreen, &lf, &NoteFace, reinterpret_cast<LPARAM>(&bFound), 0);
-    ReleaseDC(nullptr, hScreen);
-    return bFound;
-}
-
 // The identity number as this process draws it in the face the program
 // asks for: first with no such face installed (what the font mapper puts in
 // its place), then with the program's own font registered here too. Made
@@ -105,8 +86,8 @@ struct IdNumberInks
 IdNumberInks MakeIdNumberInks(const std::string& exe, const RECT& rcLabel)
 {
     IdNumberInks inks;
-    inks.bFaceWasInstalled = FaceIsInstalled(kIdNumberFace);
-    inks.substitute = InkOfIdNumber(kIdNumberFace, rcLabel, true);
+    inks.bFaceWasInstalled = testfont::FaceIsListed();
+    inks.substitute = InkOfIdNumber(testfont::kOcrBFace, rcLabel, true);
     HMODULE hModule = LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     HRSRC hRes = hModule ? FindResourceA(hModule, MAKEINTRESOURCEA(IDR_OCRB_FONT), MAKEINTRESOURCEA(8)) : nullptr;
     DWORD nFonts = 0;
@@ -114,7 +95,7 @@ IdNumberInks MakeIdNumberInks(const std::string& exe, const RECT& rcLabel)
                                                   SizeofResource(hModule, hRes), nullptr, &nFonts)
                            : nullptr;
     if (hFontRes)
-        inks.ocrb = InkOfIdNumber(kIdNumberFace, rcLabel, false);
+        inks.ocrb = InkOfIdNumber(testfont::kOcrBFace, rcLabel, false);
     if (hModule)
         FreeLibrary(hModule);
     return inks;
@@ -125,8 +106,11 @@ IdNumberInks MakeIdNumberInks(const std::string& exe, const RECT& rcLabel)
 TEST_F(FaceRun, IdNumberIsDrawnInTheEmbeddedOcrBFace)
 {
     static const IdNumberInks inks = MakeIdNumberInks(AppDir() + "Karovex.exe", Expected(IDC_ID_NUMBER));
-    ASSERT_FALSE(inks.bFaceWasInstalled) << "the prefix must not have the face installed";
-    ASSERT_FALSE(inks.ocrb.empty()) << "the program's font could not be registered here";
+    if (inks.bFaceWasInstalled)
+        GTEST_SKIP() << "precondition: the prefix has the face installed, so the face drawn need not be the program's";
+    // Not a skip: a program without its font resource fails here too.
+    ASSERT_FALSE(inks.ocrb.empty()) << "precondition: this process could not register the program's font, so there "
+                                       "is no OCR-B drawing to compare with";
     CScenario scenario;
     scenario.Poll("-2*3 1:A -2 repeat").Card("A", kCardA);
     ASSERT_TRUE(StartAndSettle(scenario, 1));  // the card comes with the fourth poll

@@ -58,15 +58,22 @@ int Count(const CScreenImage& image, const std::function<bool(int, int)>& pred)
     return n;
 }
 
+// The tables are worked out for given screens with no taskbar: on any other
+// display the program cannot be judged, and a wrong display size must not
+// read as a layout fault.
 void FaceRun::SetUp()
 {
-    KarovexRun::SetUp();
+    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
     m_pLayout = LayoutForThisScreen();
-    ASSERT_TRUE(m_pLayout) << "no expected layout for a " << GetSystemMetrics(SM_CXSCREEN) << " x "
-                           << GetSystemMetrics(SM_CYSCREEN) << " screen";
+    if (!m_pLayout)
+        GTEST_SKIP() << "precondition: no expected layout for a " << cx << " x " << cy << " screen";
     RECT rcWork{};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0);
-    ASSERT_EQ(rcWork.bottom - rcWork.top, m_pLayout->cyScreen) << "the layouts assume no taskbar";
+    const RECT rcScreen{0, 0, cx, cy};
+    if (!EqualRect(&rcWork, &rcScreen))
+        GTEST_SKIP() << "precondition: the work area (" << rcWork.left << "," << rcWork.top << " - " << rcWork.right
+                     << "," << rcWork.bottom << ") is not the whole screen: the layouts assume no taskbar";
+    ASSERT_NO_FATAL_FAILURE(KarovexRun::SetUp());
 }
 
 bool FaceRun::StartAndSettle(const CScenario& scenario, size_t polls)

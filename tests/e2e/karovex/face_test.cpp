@@ -129,30 +129,41 @@ TEST_F(FaceRun, PictureCoversTheWindowThroughErasesAndUncovering)
     };
     pump(300);
     const PictureCheck covered = CheckPicture(ShotOfWindow(), picture, *m_pLayout);
-    EXPECT_GT(covered.nFieldWrong, 1000) << "the window was not covered";
     DestroyWindow(hCover);
+    // The window manager's doing, not the program's; without it the check
+    // below proves nothing.
+    ASSERT_GT(covered.nFieldWrong, 1000) << "precondition: our window was not put over the program's";
     pump(600);
     expectWhole("after being uncovered");
 }
 
+// Each text in its colour, and never in the other one.
 TEST_F(FaceRun, StatusLinesInTheirBlueAndHolderFieldsInBlack)
 {
+    struct Group
+    {
+        const char* what;
+        std::vector<int> ids;
+        COLORREF colour, other;
+        int minPixels;  // of its colour in each
+    };
+    const Group groups[] = {
+        {"status line", {IDC_READER_STATE, IDC_MESSAGE}, kStatusColour, kBlack, 40},
+        {"holder field",
+         {IDC_NAME, IDC_SEX, IDC_NATION, IDC_BIRTH_YEAR, IDC_ADDRESS, IDC_ID_NUMBER, IDC_ISSUER, IDC_VALIDITY},
+         kBlack, kStatusColour, 10},
+    };
     CScenario scenario;
     scenario.Poll("-2 1:A -2 repeat").Card("A", kCardA);
     ASSERT_TRUE(StartAndSettle(scenario, 2));
-    for (const int id : {IDC_READER_STATE, IDC_MESSAGE})
-    {
-        const CScreenImage shown = ShotOf(id);
-        EXPECT_GT(Count(shown, [&](int x, int y) { return shown.Pixel(x, y) == kStatusColour; }), 40) << id;
-        EXPECT_EQ(Count(shown, [&](int x, int y) { return shown.Pixel(x, y) == kBlack; }), 0) << id;
-    }
-    for (const int id : {IDC_NAME, IDC_SEX, IDC_NATION, IDC_BIRTH_YEAR, IDC_ADDRESS, IDC_ID_NUMBER, IDC_ISSUER,
-                         IDC_VALIDITY})
-    {
-        const CScreenImage shown = ShotOf(id);
-        EXPECT_GT(Count(shown, [&](int x, int y) { return shown.Pixel(x, y) == kBlack; }), 10) << id;
-        EXPECT_EQ(Count(shown, [&](int x, int y) { return shown.Pixel(x, y) == kStatusColour; }), 0) << id;
-    }
+    for (const Group& group : groups)
+        for (const int id : group.ids)
+        {
+            SCOPED_TRACE(testing::Message() << group.what << " " << id);
+            const CScreenImage shown = ShotOf(id);
+            EXPECT_GT(Count(shown, [&](int x, int y) { return shown.Pixel(x, y) == group.colour; }), group.minPixels);
+            EXPECT_EQ(Count(shown, [&](int x, int y) { return shown.Pixel(x, y) == group.other; }), 0);
+        }
 }
 
 TEST_F(FaceRun, TopBandDragsTheWindow)

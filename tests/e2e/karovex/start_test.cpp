@@ -111,6 +111,10 @@ void ExpectTemplateControls(HWND hwnd)
     }
 }
 
+// The buttons and their tips, in the order the tips are added.
+const std::pair<int, const char*> kButtonTips[] = {
+    {IDC_BTN_PRINT, "打印"}, {IDC_BTN_SAVE, "保存"}, {IDC_BTN_QUERY, "记录查询"}, {IDC_BTN_EXIT, "退出"}};
+
 // One tooltip control, owned by the dialog, with a tool per button named by
 // the button's window, and the delays that the 200 ms automatic delay gives.
 void ExpectButtonTooltips(DWORD dwPid, HWND hwndMain)
@@ -121,15 +125,13 @@ void ExpectButtonTooltips(DWORD dwPid, HWND hwndMain)
     EXPECT_EQ(tips[0].initialMs, 200);
     EXPECT_EQ(tips[0].autopopMs, 2000);
     EXPECT_EQ(tips[0].reshowMs, 40);
-    const std::pair<int, const char*> expected[] = {
-        {IDC_BTN_PRINT, "打印"}, {IDC_BTN_SAVE, "保存"}, {IDC_BTN_QUERY, "记录查询"}, {IDC_BTN_EXIT, "退出"}};
-    ASSERT_EQ(tips[0].tools.size(), std::size(expected));
-    for (size_t i = 0; i < std::size(expected); ++i)
+    ASSERT_EQ(tips[0].tools.size(), std::size(kButtonTips));
+    for (size_t i = 0; i < std::size(kButtonTips); ++i)
     {
-        SCOPED_TRACE(expected[i].second);
+        SCOPED_TRACE(kButtonTips[i].second);
         EXPECT_TRUE(tips[0].tools[i].flags & TTF_IDISHWND);
-        EXPECT_EQ(tips[0].tools[i].id, reinterpret_cast<UINT_PTR>(GetDlgItem(hwndMain, expected[i].first)));
-        EXPECT_EQ(tips[0].tools[i].text, expected[i].second);
+        EXPECT_EQ(tips[0].tools[i].id, reinterpret_cast<UINT_PTR>(GetDlgItem(hwndMain, kButtonTips[i].first)));
+        EXPECT_EQ(tips[0].tools[i].text, kButtonTips[i].second);
     }
 }
 
@@ -156,9 +158,7 @@ TEST_F(KarovexRun, HoverOverEachButtonShowsItsTip)
     ASSERT_TRUE(Start(CScenario().Poll("0 repeat")));
     const auto tips = FindTooltipWindows(m_process.Pid());
     ASSERT_EQ(tips.size(), 1u);
-    const std::pair<int, const char*> buttons[] = {
-        {IDC_BTN_PRINT, "打印"}, {IDC_BTN_SAVE, "保存"}, {IDC_BTN_QUERY, "记录查询"}, {IDC_BTN_EXIT, "退出"}};
-    for (const auto& [id, text] : buttons)
+    for (const auto& [id, text] : kButtonTips)
     {
         SCOPED_TRACE(text);
         ASSERT_TRUE(MoveMouse(CenterOf(Item(id))));

@@ -4,27 +4,25 @@
 
 #include <cstring>
 
+#include "face_listed.h"
 #include "mainwnd/EmbeddedFont.h"
 
 namespace {
 
-int CALLBACK NoteFace(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM lParam)
-{
-    *reinterpret_cast<bool*>(lParam) = true;
-    return 0;
-}
+// Whether the face was listed before this process registered it: Wine
+// never ends a registration, so this is known only before the first.
+bool g_bFaceListedAtStart = false;
 
-bool FaceIsListed()
+class CFaceAtStartEnv : public ::testing::Environment
 {
-    LOGFONTA lf{};
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lstrcpynA(lf.lfFaceName, "OCR-B 10 BT", LF_FACESIZE);
-    bool bFound = false;
-    HDC hScreen = GetDC(nullptr);
-    EnumFontFamiliesExA(hScreen, &lf, &NoteFace, reinterpret_cast<LPARAM>(&bFound), 0);
-    ReleaseDC(nullptr, hScreen);
-    return bFound;
-}
+public:
+    void SetUp() override { g_bFaceListedAtStart = testfont::FaceIsListed(); }
+};
+
+const auto* const g_faceAtStart = ::testing::AddGlobalTestEnvironment(new CFaceAtStartEnv);
+
+constexpr char kFaceInstalled[] =
+    "precondition: the face is installed on this machine, so its being listed shows nothing of the program";
 
 TEST(EmbeddedFont, ProgramDirectoryEndsWithABackslashAndHoldsTheProgram)
 {
@@ -48,27 +46,27 @@ bool RunningOnWine()
 
 TEST(EmbeddedFont, LoadRegistersTheFaceForThisProcess)
 {
+    if (g_bFaceListedAtStart)
+        GTEST_SKIP() << kFaceInstalled;
     CEmbeddedFont font;
     EXPECT_EQ(font.m_hFontRes, nullptr);
-    if (!RunningOnWine())  // where an earlier registration never ends
-    {
-        ASSERT_FALSE(FaceIsListed()) << "the face must not be installed for this to show anything";
-    }
     ASSERT_TRUE(font.Load());
     EXPECT_NE(font.m_hFontRes, nullptr);
-    EXPECT_TRUE(FaceIsListed());
+    EXPECT_TRUE(testfont::FaceIsListed());
 }
 
 TEST(EmbeddedFont, RegistrationEndsWithTheObject)
 {
+    if (g_bFaceListedAtStart)
+        GTEST_SKIP() << kFaceInstalled;
     if (RunningOnWine())
         GTEST_SKIP() << "Wine does not end font registrations: their end cannot be seen here";
     {
         CEmbeddedFont font;
         ASSERT_TRUE(font.Load());
-        ASSERT_TRUE(FaceIsListed());
+        ASSERT_TRUE(testfont::FaceIsListed());
     }
-    EXPECT_FALSE(FaceIsListed());
+    EXPECT_FALSE(testfont::FaceIsListed());
 }
 
 }  // namespace

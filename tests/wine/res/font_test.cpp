@@ -1,5 +1,6 @@
 // The embedded OCR-B face as the platform sees it once the program's font
 // resource is registered from memory, and the font directory that names it.
+#include "face_listed.h"
 #include "res/resource.h"
 #include "res_module.h"
 
@@ -45,11 +46,25 @@ constexpr DWORD Tag(char a, char b, char c, char d)
     return DWORD(uint8_t(a)) | DWORD(uint8_t(b)) << 8 | DWORD(uint8_t(c)) << 16 | DWORD(uint8_t(d)) << 24;
 }
 
+// Whether the face was there before this process registered anything: Wine
+// never ends a registration, so this is known only before the first.
+class CFaceBeforeRegistrationEnv : public testing::Environment
+{
+public:
+    void SetUp() override { s_bInstalled = testfont::FaceIsListed(); }
+    static inline bool s_bInstalled = false;
+};
+
+const auto *const g_faceBefore = testing::AddGlobalTestEnvironment(new CFaceBeforeRegistrationEnv);
+
 class EmbeddedFont : public testing::Test
 {
 protected:
     void SetUp() override
     {
+        if (CFaceBeforeRegistrationEnv::s_bInstalled)
+            GTEST_SKIP() << "precondition: " << testfont::kOcrBFace
+                         << " is installed on this machine, so the face seen need not be the program's";
         m_bytes = ResourceBytes(RT_FONT, MAKEINTRESOURCEW(IDR_OCRB_FONT), kLangChinesePrc);
         ASSERT_GT(m_bytes.size(), 12u);
         DWORD count = 0;
@@ -99,12 +114,6 @@ TEST(EmbeddedFontResource, IsTrueTypeOutlinesSfntVersionOne)
     std::vector<uint8_t> bytes = ResourceBytes(RT_FONT, MAKEINTRESOURCEW(IDR_OCRB_FONT), kLangChinesePrc);
     ASSERT_GE(bytes.size(), 4u);
     EXPECT_EQ((std::vector<uint8_t>(bytes.begin(), bytes.begin() + 4)), (std::vector<uint8_t>{0, 1, 0, 0}));
-}
-
-TEST(EmbeddedFontResource, FaceIsNotInstalledOnTheMachine)
-{
-    // Otherwise the tests below would not show that the resource supplies it.
-    EXPECT_TRUE(EnumerateFamily().empty());
 }
 
 TEST_F(EmbeddedFont, EnumeratesAsFixedPitchRegularTrueType)

@@ -68,11 +68,6 @@ BOOL CALLBACK OnName(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR param)
 
 } // namespace
 
-TEST(ResourceInventory, ProgramLoadsAsDataFile)
-{
-    ASSERT_NE(ProgramModule(), nullptr) << "cannot open the program's resources";
-}
-
 TEST(ResourceInventory, EachResourceUnderItsNumberAndLanguage)
 {
     for (const Expected &e : kInventory)

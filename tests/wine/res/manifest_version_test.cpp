@@ -74,11 +74,13 @@ TEST_F(VersionBlock, FixedInfo)
 
 TEST_F(VersionBlock, ChineseUnicodeStrings)
 {
-    EXPECT_EQ(String(L"FileDescription"), L"Karovex");
-    EXPECT_EQ(String(L"FileVersion"), L"1.0.0.1");
-    EXPECT_EQ(String(L"ProductVersion"), L"1.0.0.1");
-    EXPECT_EQ(String(L"InternalName"), L"Karovex.exe");
-    EXPECT_EQ(String(L"OriginalFilename"), L"Karovex.exe");
+    const std::pair<const wchar_t *, const wchar_t *> fixed[] = {
+        {L"FileDescription", L"Karovex"},      {L"FileVersion", L"1.0.0.1"},
+        {L"ProductVersion", L"1.0.0.1"},       {L"InternalName", L"Karovex.exe"},
+        {L"OriginalFilename", L"Karovex.exe"},
+    };
+    for (const auto &[name, value] : fixed)
+        EXPECT_EQ(String(name), value) << name;
     for (const wchar_t *name : {L"CompanyName", L"LegalCopyright", L"ProductName"})
     {
         std::wstring value = String(name);

@@ -1,5 +1,7 @@
 #include "res_module.h"
 
+#include <gtest/gtest.h>
+
 namespace kxtest
 {
 
@@ -33,3 +35,22 @@ std::vector<uint8_t> ResourceBytes(LPCWSTR type, LPCWSTR name, WORD lang)
 }
 
 } // namespace kxtest
+
+namespace
+{
+
+// Every test here reads Karovex.exe where the build puts it. Without it none
+// of them can judge the program: say so once, before any of them runs.
+class CProgramEnv : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_NE(kxtest::ProgramModule(), nullptr)
+            << "precondition: the program's resources are read from " << kxtest::ProgramPath();
+    }
+};
+
+const auto *const g_program = ::testing::AddGlobalTestEnvironment(new CProgramEnv);
+
+} // namespace

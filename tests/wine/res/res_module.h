@@ -13,7 +13,8 @@ namespace kxtest
 // Karovex.exe beside the test folder: <build>\bin\Karovex.exe.
 std::wstring ProgramPath();
 
-// The program's module loaded as a data file once for the whole run.
+// The program's module loaded as a data file once for the whole run; its
+// loading is a precondition checked before any test.
 HMODULE ProgramModule();
 
 // The bytes of one resource in exactly this language; empty if absent.
