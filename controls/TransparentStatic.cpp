@@ -6,7 +6,8 @@ BEGIN_MESSAGE_MAP(CTransparentStatic, CStatic)
     ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
-namespace {
+namespace
+{
 
 // True while hWnd's own WM_PAINT handler runs further up this thread's
 // message frames.

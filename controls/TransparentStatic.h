@@ -34,8 +34,8 @@ protected:
     BOOL OnEraseBkgnd(CDC* pDC);
     DECLARE_MESSAGE_MAP()
 
-    CBitmap m_bmpBackground;        // the parent's pixels beneath the label
-    CFont m_font;                   // empty unless SetTextFont was called
+    CBitmap m_bmpBackground;  // the parent's pixels beneath the label
+    CFont m_font;             // empty unless SetTextFont was called
     COLORREF m_crText = RGB(0, 0, 0);
 
 private:

@@ -1,6 +1,7 @@
 #include "core/bmp_check.h"
 
-namespace {
+namespace
+{
 
 constexpr size_t kFileHeaderBytes = 14;
 constexpr uint32_t kCoreHeaderBytes = 12;  // OS/2 1.x: 16-bit sizes
@@ -73,5 +74,5 @@ bool IsWholeBmp(const uint8_t* pBytes, size_t cb)
     }
     if ((compression == kBiRle8 && bits == 8) || (compression == kBiRle4 && bits == 4))
         return sizeImage != 0 && sizeImage <= available;  // run-length rows have no fixed size
-    return false;  // embedded JPEG or PNG, or unknown
+    return false;                                         // embedded JPEG or PNG, or unknown
 }

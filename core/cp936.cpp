@@ -1,6 +1,7 @@
 #include "core/cp936.h"
 
-namespace {
+namespace
+{
 
 // A lead byte takes the next byte with it, whatever that byte is.
 bool IsLeadByte(unsigned char c)

@@ -1,6 +1,7 @@
 #include "core/layout.h"
 
-namespace {
+namespace
+{
 
 constexpr double kWideRatio = 16.0 / 9.0;
 constexpr int32_t kDesignWidth = 950;

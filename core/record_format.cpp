@@ -3,7 +3,8 @@
 #include "core/cp936.h"
 #include "core/texts.h"
 
-namespace {
+namespace
+{
 
 bool IsSpaceByte(unsigned char c)
 {

@@ -4,10 +4,10 @@
 
 struct StatusAction
 {
-    int nCardShown;         // the new card-shown state, or -1: unchanged
-    bool bWrite;            // whether both status lines are written
-    const char* pszReader;  // the reader-state line
-    const char* pszMessage; // the message line
+    int nCardShown;          // the new card-shown state, or -1: unchanged
+    bool bWrite;             // whether both status lines are written
+    const char* pszReader;   // the reader-state line
+    const char* pszMessage;  // the message line
 };
 
 // Codes outside -4..1, and code 0, change nothing.

@@ -5,7 +5,8 @@
 #include "core/cp936.h"
 #include "framework/afxwnd.h"
 
-namespace {
+namespace
+{
 
 CWinApp* g_pApp = nullptr;
 

@@ -14,8 +14,11 @@ BOOL CBitmapButton::LoadBitmaps(UINT nIDBitmap, UINT nIDBitmapSel, UINT nIDBitma
     if (!m_bitmap.LoadBitmap(nIDBitmap))
         return FALSE;
     BOOL bAllLoaded = TRUE;
-    const struct { CBitmap* pSlot; UINT nID; } rest[] = {
-        {&m_bitmapSel, nIDBitmapSel}, {&m_bitmapFocus, nIDBitmapFocus}, {&m_bitmapDisabled, nIDBitmapDisabled}};
+    const struct
+    {
+        CBitmap* pSlot;
+        UINT nID;
+    } rest[] = {{&m_bitmapSel, nIDBitmapSel}, {&m_bitmapFocus, nIDBitmapFocus}, {&m_bitmapDisabled, nIDBitmapDisabled}};
     for (const auto& r : rest)
         if (r.nID && !r.pSlot->LoadBitmap(r.nID))
             bAllLoaded = FALSE;
@@ -41,7 +44,7 @@ void CBitmapButton::DrawItem(LPDRAWITEMSTRUCT lpDIS)
         return;
     CSelectGuard select(memDC, image.GetSafeHandle());
     if (!select.Selected())
-        return;  // an empty slot
+        return;          // an empty slot
     CDC dc(lpDIS->hDC);  // the system's, lent for this call
     const RECT& rc = lpDIS->rcItem;
     const int cx = rc.right - rc.left;

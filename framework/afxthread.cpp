@@ -2,7 +2,8 @@
 
 #include <process.h>
 
-namespace {
+namespace
+{
 
 struct ThreadStart
 {
@@ -47,8 +48,8 @@ CWinThread* AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, int nPri
 {
     auto* pStart = new ThreadStart{pfnThreadProc, pParam};
     // Created suspended so that the priority is set before the first instruction.
-    const HANDLE hThread = reinterpret_cast<HANDLE>(::_beginthreadex(
-        lpSecurityAttrs, nStackSize, &ThreadEntry, pStart, dwCreateFlags | CREATE_SUSPENDED, nullptr));
+    const HANDLE hThread = reinterpret_cast<HANDLE>(::_beginthreadex(lpSecurityAttrs, nStackSize, &ThreadEntry, pStart,
+                                                                     dwCreateFlags | CREATE_SUSPENDED, nullptr));
     if (!hThread)
     {
         delete pStart;

@@ -6,7 +6,8 @@
 
 #include "framework/afxdlg.h"
 
-namespace {
+namespace
+{
 
 // Our one subclass on a control; the reference data is the CWnd.
 constexpr UINT_PTR kSubclassId = 0x4B58;  // "KX"

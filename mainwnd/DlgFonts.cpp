@@ -14,7 +14,9 @@ BOOL CKarovexDlg::SetupFonts()
     } fonts[] = {
         {&m_fontStatus, kTxtFaceStatus, 200, {&m_lblReaderState, &m_lblMessage}},
         {&m_fontName, kTxtFaceDetail, 130, {&m_lblName}},
-        {&m_fontDetail, kTxtFaceDetail, 110,
+        {&m_fontDetail,
+         kTxtFaceDetail,
+         110,
          {&m_lblSex, &m_lblNation, &m_lblBirthYear, &m_lblBirthMonth, &m_lblBirthDay, &m_lblAddress}},
         {&m_fontDetail2, kTxtFaceDetail, 110, {&m_lblAddress, &m_lblIssuer, &m_lblValidity}},
         {&m_fontIdNumber, kFaceIdNumber, 130, {&m_lblIdNumber}},

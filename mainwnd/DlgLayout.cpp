@@ -3,7 +3,8 @@
 #include "core/layout.h"
 #include "mainwnd/KarovexDlg.h"
 
-namespace {
+namespace
+{
 
 KxRect ToKxRect(const RECT& rc)
 {
@@ -21,12 +22,10 @@ const struct
     int nID;
     KxGridRect grid;
 } kLabelGrid[] = {
-    {IDC_NAME, {198, 346, 200, 44}},        {IDC_SEX, {198, 397, 50, 44}},
-    {IDC_BIRTH_YEAR, {198, 441, 70, 34}},   {IDC_ADDRESS, {198, 490, 280, 117}},
-    {IDC_NATION, {327, 397, 140, 44}},      {IDC_BIRTH_MONTH, {305, 441, 39, 34}},
-    {IDC_BIRTH_DAY, {365, 441, 40, 34}},    {IDC_ID_NUMBER, {305, 614, 400, 30}},
-    {IDC_ISSUER, {1004, 567, 287, 35}},     {IDC_VALIDITY, {1004, 618, 287, 35}},
-    {IDC_PHOTO, {491, 350, 186, 229}},
+    {IDC_NAME, {198, 346, 200, 44}},      {IDC_SEX, {198, 397, 50, 44}},        {IDC_BIRTH_YEAR, {198, 441, 70, 34}},
+    {IDC_ADDRESS, {198, 490, 280, 117}},  {IDC_NATION, {327, 397, 140, 44}},    {IDC_BIRTH_MONTH, {305, 441, 39, 34}},
+    {IDC_BIRTH_DAY, {365, 441, 40, 34}},  {IDC_ID_NUMBER, {305, 614, 400, 30}}, {IDC_ISSUER, {1004, 567, 287, 35}},
+    {IDC_VALIDITY, {1004, 618, 287, 35}}, {IDC_PHOTO, {491, 350, 186, 229}},
 };
 
 }  // namespace

@@ -4,13 +4,14 @@
 #include "core/layout.h"
 #include "mainwnd/KarovexDlg.h"
 
-namespace {
+namespace
+{
 
 // Repainted over the picture after each paint, in this order.
-const int kRepaintedControls[] = {
-    IDC_BTN_SAVE, IDC_BTN_PRINT, IDC_BTN_QUERY,  IDC_BTN_EXIT,   IDC_READER_STATE, IDC_MESSAGE,
-    IDC_NAME,     IDC_SEX,       IDC_NATION,     IDC_BIRTH_YEAR, IDC_BIRTH_MONTH,  IDC_BIRTH_DAY,
-    IDC_ADDRESS,  IDC_ID_NUMBER, IDC_ISSUER,     IDC_VALIDITY};
+const int kRepaintedControls[] = {IDC_BTN_SAVE,     IDC_BTN_PRINT,  IDC_BTN_QUERY,   IDC_BTN_EXIT,
+                                  IDC_READER_STATE, IDC_MESSAGE,    IDC_NAME,        IDC_SEX,
+                                  IDC_NATION,       IDC_BIRTH_YEAR, IDC_BIRTH_MONTH, IDC_BIRTH_DAY,
+                                  IDC_ADDRESS,      IDC_ID_NUMBER,  IDC_ISSUER,      IDC_VALIDITY};
 
 }  // namespace
 

@@ -16,8 +16,8 @@ void CKarovexDlg::SetStatusText(KxStatusLine line, const char* pszText)
 
 void CKarovexDlg::SetHolderText(KxHolderField field, const char* pszText)
 {
-    CTransparentStatic* const labels[] = {&m_lblName,       &m_lblSex,        &m_lblNation,  &m_lblBirthYear,
-                                          &m_lblBirthMonth, &m_lblBirthDay,  &m_lblAddress, &m_lblIdNumber,
+    CTransparentStatic* const labels[] = {&m_lblName,       &m_lblSex,      &m_lblNation,  &m_lblBirthYear,
+                                          &m_lblBirthMonth, &m_lblBirthDay, &m_lblAddress, &m_lblIdNumber,
                                           &m_lblIssuer,     &m_lblValidity};
     labels[static_cast<int>(field)]->SetWindowText(pszText);
 }

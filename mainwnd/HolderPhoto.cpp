@@ -13,7 +13,8 @@
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
 
-namespace {
+namespace
+{
 
 struct CloseHandleDeleter
 {
@@ -41,8 +42,9 @@ struct DeleteGraphicsDeleter
 // rewrites it after each read, and must not find it held open by a paint.
 bool ReadPhotoFile(const std::wstring& strPath, std::vector<BYTE>& bytes)
 {
-    const HANDLE hFile = ::CreateFileW(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE hFile =
+        ::CreateFileW(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (hFile == INVALID_HANDLE_VALUE)
         return false;
     const CFileHandle file(hFile);

@@ -8,7 +8,8 @@
 #include "core/exit_codes.h"
 #include "core/texts.h"
 
-namespace {
+namespace
+{
 
 constexpr COLORREF kStatusTextColor = RGB(132, 171, 211);
 constexpr UINT kToolTipDelayMs = 200;
@@ -84,9 +85,14 @@ BOOL CKarovexDlg::OnInitDialog()
 void CKarovexDlg::CreateToolTips()
 {
     m_toolTip.Create(this);
-    const struct { int nID; const char* pszText; } tools[] = {
-        {IDC_BTN_PRINT, kTxtTipPrint}, {IDC_BTN_SAVE, kTxtTipSave},
-        {IDC_BTN_QUERY, kTxtTipQuery}, {IDC_BTN_EXIT, kTxtTipExit}};
+    const struct
+    {
+        int nID;
+        const char* pszText;
+    } tools[] = {{IDC_BTN_PRINT, kTxtTipPrint},
+                 {IDC_BTN_SAVE, kTxtTipSave},
+                 {IDC_BTN_QUERY, kTxtTipQuery},
+                 {IDC_BTN_EXIT, kTxtTipExit}};
     for (const auto& t : tools)
         m_toolTip.AddTool(GetDlgItem(t.nID), t.pszText);
     m_toolTip.SetDelayTime(kToolTipDelayMs);
@@ -96,11 +102,16 @@ void CKarovexDlg::CreateToolTips()
 void CKarovexDlg::AttachButtons()
 {
     // Normal, selected, focus (shown while hovering), disabled.
-    const struct { CZevBitmapButton* pButton; int nID; UINT nNormal; UINT nHover; } buttons[] = {
-        {&m_btnPrint, IDC_BTN_PRINT, IDB_PRINT, IDB_PRINT_HOVER},
-        {&m_btnSave, IDC_BTN_SAVE, IDB_SAVE, IDB_SAVE_HOVER},
-        {&m_btnQuery, IDC_BTN_QUERY, IDB_QUERY, IDB_QUERY_HOVER},
-        {&m_btnExit, IDC_BTN_EXIT, IDB_EXIT, IDB_EXIT_HOVER}};
+    const struct
+    {
+        CZevBitmapButton* pButton;
+        int nID;
+        UINT nNormal;
+        UINT nHover;
+    } buttons[] = {{&m_btnPrint, IDC_BTN_PRINT, IDB_PRINT, IDB_PRINT_HOVER},
+                   {&m_btnSave, IDC_BTN_SAVE, IDB_SAVE, IDB_SAVE_HOVER},
+                   {&m_btnQuery, IDC_BTN_QUERY, IDB_QUERY, IDB_QUERY_HOVER},
+                   {&m_btnExit, IDC_BTN_EXIT, IDB_EXIT, IDB_EXIT_HOVER}};
     for (const auto& b : buttons)
     {
         b.pButton->LoadBitmaps(b.nNormal, b.nNormal, b.nHover, b.nNormal);
@@ -110,14 +121,23 @@ void CKarovexDlg::AttachButtons()
 
 void CKarovexDlg::AttachLabels()
 {
-    const struct { CTransparentStatic* pLabel; int nID; } labels[] = {
-        {&m_lblReaderState, IDC_READER_STATE}, {&m_lblMessage, IDC_MESSAGE},
-        {&m_lblName, IDC_NAME},                {&m_lblSex, IDC_SEX},
-        {&m_lblNation, IDC_NATION},            {&m_lblBirthYear, IDC_BIRTH_YEAR},
-        {&m_lblBirthMonth, IDC_BIRTH_MONTH},   {&m_lblBirthDay, IDC_BIRTH_DAY},
-        {&m_lblAddress, IDC_ADDRESS},          {&m_lblIdNumber, IDC_ID_NUMBER},
-        {&m_lblValidity, IDC_VALIDITY},        {&m_lblIssuer, IDC_ISSUER},
-        {&m_lblPhoto, IDC_PHOTO}};
+    const struct
+    {
+        CTransparentStatic* pLabel;
+        int nID;
+    } labels[] = {{&m_lblReaderState, IDC_READER_STATE},
+                  {&m_lblMessage, IDC_MESSAGE},
+                  {&m_lblName, IDC_NAME},
+                  {&m_lblSex, IDC_SEX},
+                  {&m_lblNation, IDC_NATION},
+                  {&m_lblBirthYear, IDC_BIRTH_YEAR},
+                  {&m_lblBirthMonth, IDC_BIRTH_MONTH},
+                  {&m_lblBirthDay, IDC_BIRTH_DAY},
+                  {&m_lblAddress, IDC_ADDRESS},
+                  {&m_lblIdNumber, IDC_ID_NUMBER},
+                  {&m_lblValidity, IDC_VALIDITY},
+                  {&m_lblIssuer, IDC_ISSUER},
+                  {&m_lblPhoto, IDC_PHOTO}};
     for (const auto& l : labels)
         l.pLabel->SubclassDlgItem(l.nID, this);
 }

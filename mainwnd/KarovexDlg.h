@@ -20,7 +20,10 @@
 class CKarovexDlg : public CDialogEx, private IReadView
 {
 public:
-    enum { IDD = IDD_MAIN_DIALOG };
+    enum
+    {
+        IDD = IDD_MAIN_DIALOG
+    };
 
     explicit CKarovexDlg(CWnd* pParent = nullptr);
     ~CKarovexDlg() override;

@@ -9,7 +9,8 @@
 #include "core/texts.h"
 #include "framework/afxconv.h"
 
-namespace {
+namespace
+{
 
 constexpr std::chrono::milliseconds kPollPause{500};
 

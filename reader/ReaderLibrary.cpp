@@ -4,7 +4,8 @@
 
 #include "framework/afxconv.h"
 
-namespace {
+namespace
+{
 
 template <typename T>
 bool Resolve(HMODULE hModule, const char* pszName, T& pfn)

@@ -26,10 +26,10 @@ public:
     bool Load(const char* szAppDir);
 
     // Each call answers as a failing library would when nothing is loaded.
-    int Init();                                    // 0 = failed
-    int ReadCard();                                // a VXRC_ code
+    int Init();                                   // 0 = failed
+    int ReadCard();                               // a VXRC_ code
     CString GetPropValue(const wchar_t* pszKey);  // in the program's code page; empty when none
-    int SaveIDCard(const wchar_t* pszPath);        // VXRC_SAVED = written
+    int SaveIDCard(const wchar_t* pszPath);       // VXRC_SAVED = written
     void Unit();
 
 private:

@@ -24,7 +24,10 @@ enum
 };
 
 // Answer of VXRC_SaveIDCard when the record image was written.
-enum { VXRC_SAVED = 1 };
+enum
+{
+    VXRC_SAVED = 1
+};
 
 // Property keys of VXRC_GetPropValue, spelled as the library expects them.
 #define VXRC_KEY_NAME L"Name"
@@ -41,11 +44,11 @@ enum { VXRC_SAVED = 1 };
 extern "C" {
 #endif
 
-int VXRC_API VXRC_Init(void);                                // 0 = failed
-int VXRC_API VXRC_ReadCard(void);                            // a code above
+int VXRC_API VXRC_Init(void);                                   // 0 = failed
+int VXRC_API VXRC_ReadCard(void);                               // a code above
 const wchar_t* VXRC_API VXRC_GetPropValue(const wchar_t* key);  // null = no value
-int VXRC_API VXRC_SaveIDCard(const wchar_t* path);           // VXRC_SAVED = written
-int VXRC_API VXRC_Unit(void);                                // result not used
+int VXRC_API VXRC_SaveIDCard(const wchar_t* path);              // VXRC_SAVED = written
+int VXRC_API VXRC_Unit(void);                                   // result not used
 
 typedef int(VXRC_API* PFN_VXRC_Init)(void);
 typedef int(VXRC_API* PFN_VXRC_ReadCard)(void);

@@ -17,7 +17,8 @@
 #include <string_view>
 #include <vector>
 
-namespace sim {
+namespace sim
+{
 
 // When and where a line was written; ticks < 0 leaves the counter out.
 struct LogStamp
@@ -32,10 +33,10 @@ struct LogLine
     long long ms = 0;
     unsigned long thread = 0;
     long long ticks = -1;  // -1: the line has no counter
-    std::string call;  // e.g. VXRC_ReadCard; "!" for a note
-    bool enter = false;  // the call's enter line: no result yet
+    std::string call;      // e.g. VXRC_ReadCard; "!" for a note
+    bool enter = false;    // the call's enter line: no result yet
     std::optional<std::string> arg;
-    std::string result;  // unquoted; empty on an enter line
+    std::string result;         // unquoted; empty on an enter line
     bool resultQuoted = false;  // a value, as opposed to a bare word like (null)
     std::string note;
 };
@@ -56,7 +57,7 @@ struct CallOverlap
 {
     LogLine first, second;
     size_t firstIndex = 0, secondIndex = 0;  // in the lines searched
-    std::string Text() const;  // for a test's failure message
+    std::string Text() const;                // for a test's failure message
 };
 
 // The overlap whose second call entered earliest, or nullopt when no two

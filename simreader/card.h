@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-namespace sim {
+namespace sim
+{
 
 enum Prop
 {
@@ -26,11 +27,9 @@ enum Prop
 
 // Keys as VXRC_GetPropValue takes them (exact, case-sensitive).
 inline constexpr std::array<std::u16string_view, kPropCount> kPropKeys = {
-    u"Name", u"Sex", u"Nation", u"BirthDay", u"Address",
-    u"IdNum", u"Issuer", u"UseLifeStart", u"UseLifeEnd"};
+    u"Name", u"Sex", u"Nation", u"BirthDay", u"Address", u"IdNum", u"Issuer", u"UseLifeStart", u"UseLifeEnd"};
 inline constexpr std::array<std::string_view, kPropCount> kPropKeysUtf8 = {
-    "Name", "Sex", "Nation", "BirthDay", "Address",
-    "IdNum", "Issuer", "UseLifeStart", "UseLifeEnd"};
+    "Name", "Sex", "Nation", "BirthDay", "Address", "IdNum", "Issuer", "UseLifeStart", "UseLifeEnd"};
 
 // kPropCount when the key is none of the nine.
 int PropIndex(std::u16string_view key);

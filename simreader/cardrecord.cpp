@@ -10,7 +10,8 @@
 #include "simtexts.h"
 #include "wintext.h"
 
-namespace {
+namespace
+{
 
 using sim::Mm;
 
@@ -30,13 +31,15 @@ int CALLBACK OnFontFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM foun
 // Empty when none is installed: the font mapper then picks a CJK face.
 std::wstring PickFace(HDC dc, const wchar_t* const* faces)
 {
-    for (; *faces; ++faces) {
+    for (; *faces; ++faces)
+    {
         LOGFONTW lf{};
         lf.lfCharSet = DEFAULT_CHARSET;
         lstrcpynW(lf.lfFaceName, *faces, LF_FACESIZE);
         bool found = false;
         EnumFontFamiliesExW(dc, &lf, OnFontFound, reinterpret_cast<LPARAM>(&found), 0);
-        if (found) return *faces;
+        if (found)
+            return *faces;
     }
     return L"";
 }
@@ -86,14 +89,9 @@ private:
 };
 
 CRecordPainter::CRecordPainter(HDC dc)
-    : m_hDC(dc),
-      m_strFace(PickFace(dc, kTextFaces)),
-      m_strNumberFace(PickFace(dc, kNumberFaces)),
-      m_label(MakeFont(m_strFace, 21)),
-      m_value(MakeFont(m_strFace, 25)),
-      m_country(MakeFont(m_strFace, 34, FW_BOLD)),
-      m_title(MakeFont(m_strFace, 54, FW_BOLD)),
-      m_small(MakeFont(m_strFace, 16))
+    : m_hDC(dc), m_strFace(PickFace(dc, kTextFaces)), m_strNumberFace(PickFace(dc, kNumberFaces)),
+      m_label(MakeFont(m_strFace, 21)), m_value(MakeFont(m_strFace, 25)), m_country(MakeFont(m_strFace, 34, FW_BOLD)),
+      m_title(MakeFont(m_strFace, 54, FW_BOLD)), m_small(MakeFont(m_strFace, 16))
 {
     SetBkMode(dc, TRANSPARENT);
 }
@@ -118,9 +116,11 @@ int CRecordPainter::Width(HFONT font, const std::wstring& text, int extra)
 
 void CRecordPainter::PutFitted(const Style& style, int x, int y, const std::wstring& text, int width)
 {
-    for (int px = style.px;; --px) {
+    for (int px = style.px;; --px)
+    {
         const CGdiObject font(MakeFont(style.face, px, style.weight));
-        if (px > style.px * 3 / 5 && Width(HFONT(font.GetSafeHandle()), text, style.extra) > width) continue;
+        if (px > style.px * 3 / 5 && Width(HFONT(font.GetSafeHandle()), text, style.extra) > width)
+            continue;
         Put(HFONT(font.GetSafeHandle()), kValueColour, x, y, text, TA_LEFT, style.extra);
         return;
     }
@@ -130,8 +130,10 @@ void CRecordPainter::PutFitted(const Style& style, int x, int y, const std::wstr
 std::vector<std::wstring> CRecordPainter::Wrap(HFONT font, const std::wstring& text, int width)
 {
     std::vector<std::wstring> lines(1);
-    for (const wchar_t c : text) {
-        if (!lines.back().empty() && Width(font, lines.back() + c) > width) lines.emplace_back();
+    for (const wchar_t c : text)
+    {
+        if (!lines.back().empty() && Width(font, lines.back() + c) > width)
+            lines.emplace_back();
         lines.back() += c;
     }
     return lines;
@@ -143,11 +145,13 @@ std::vector<std::wstring> CRecordPainter::Wrap(HFONT font, const std::wstring& t
 void CRecordPainter::Address(const std::wstring& text, int x, int y)
 {
     const int room = Mm(12.0), width = Mm(36.0);  // first to last baseline; line width
-    for (int px = 25;; px -= 2) {
+    for (int px = 25;; px -= 2)
+    {
         const CGdiObject font(MakeFont(m_strFace, px));
         const int step = px * 138 / 100;
         const std::vector<std::wstring> lines = Wrap(HFONT(font.GetSafeHandle()), text, width);
-        if (px > 15 && int(lines.size() - 1) * step > room) continue;
+        if (px > 15 && int(lines.size() - 1) * step > room)
+            continue;
         for (size_t i = 0; i < lines.size() && int(i) * step <= room; ++i)
             Put(HFONT(font.GetSafeHandle()), kValueColour, x, y + int(i) * step, lines[i]);
         return;
@@ -170,14 +174,17 @@ void CRecordPainter::Front(const sim::Card& card)
     PutFitted(plain, X(38.5), Y(17.5), Value(card, sim::kNation), photoLeft - X(38.5));
     Put(label, kLabelColour, X(6.5), Y(24.5), simtext::kBirth);
     sim::BirthParts birth;
-    if (card[sim::kBirthDay] && sim::SplitBirthDay(sim::TrimSpaces(*card[sim::kBirthDay]), birth)) {
+    if (card[sim::kBirthDay] && sim::SplitBirthDay(sim::TrimSpaces(*card[sim::kBirthDay]), birth))
+    {
         Put(value, kValueColour, X(17), Y(24.5), sim::ToWide(birth.year));
         Put(label, kLabelColour, X(26.5), Y(24.5), simtext::kYear);
         Put(value, kValueColour, X(34.5), Y(24.5), sim::ToWide(birth.month), TA_RIGHT);
         Put(label, kLabelColour, X(35), Y(24.5), simtext::kMonth);
         Put(value, kValueColour, X(43), Y(24.5), sim::ToWide(birth.day), TA_RIGHT);
         Put(label, kLabelColour, X(43.5), Y(24.5), simtext::kDay);
-    } else {
+    }
+    else
+    {
         PutFitted(plain, X(17), Y(24.5), Value(card, sim::kBirthDay), photoLeft - X(17));
     }
     Put(label, kLabelColour, X(6.5), Y(31.5), simtext::kAddress);
@@ -204,7 +211,8 @@ void CRecordPainter::Back(const sim::Card& card)
 
 void CRecordPainter::Caption()
 {
-    Put(HFONT(m_small.GetSafeHandle()), RGB(150, 150, 150), sim::kPageW / 2, sim::kPageH - 22, simtext::kCaption, TA_CENTER);
+    Put(HFONT(m_small.GetSafeHandle()), RGB(150, 150, 150), sim::kPageW / 2, sim::kPageH - 22, simtext::kCaption,
+        TA_CENTER);
 }
 
 }  // namespace
@@ -222,9 +230,11 @@ bool DrawCardRecord(const sim::Card& card, const sim::Image& photo, std::vector<
     void* bits = nullptr;
     const CGdiObject dib(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     CDC dc;
-    if (!dib.GetSafeHandle() || !dc.CreateCompatibleDC(nullptr)) return false;
+    if (!dib.GetSafeHandle() || !dc.CreateCompatibleDC(nullptr))
+        return false;
     auto* out = static_cast<uint32_t*>(bits);
-    for (size_t i = 0; i < base.pixels.size(); ++i) {
+    for (size_t i = 0; i < base.pixels.size(); ++i)
+    {
         const sim::Rgb c = base.pixels[i];
         out[i] = uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
     }

@@ -6,7 +6,8 @@
 
 #include "card.h"
 
-namespace sim {
+namespace sim
+{
 
 // Cards "demo1".."demo6"; demo6's name is space-padded as readers pad it.
 const std::vector<Card>& DemoDeck();

@@ -10,7 +10,8 @@
 #include "winlog.h"
 #include "wintext.h"
 
-namespace {
+namespace
+{
 
 CCallLog& Log()
 {
@@ -22,11 +23,14 @@ CCallLog& Log()
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
 {
-    if (reason == DLL_PROCESS_ATTACH) {
+    if (reason == DLL_PROCESS_ATTACH)
+    {
         DisableThreadLibraryCalls(instance);
         CSimReader::Instance().SetModule(instance);
         CCallLog::Instance().Start();
-    } else if (reason == DLL_PROCESS_DETACH && !reserved) {
+    }
+    else if (reason == DLL_PROCESS_DETACH && !reserved)
+    {
         CCallLog::Instance().Close();  // FreeLibrary; at process exit the system closes it
     }
     return TRUE;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
-namespace sim {
+namespace sim
+{
 
-namespace {
+namespace
+{
 
 bool AllDigits(std::string_view s)
 {
@@ -14,7 +16,8 @@ bool AllDigits(std::string_view s)
 int ToInt(std::string_view digits)
 {
     int v = 0;
-    for (const char c : digits) v = v * 10 + (c - '0');
+    for (const char c : digits)
+        v = v * 10 + (c - '0');
     return v;
 }
 
@@ -24,17 +27,21 @@ char IdCheckChar(std::string_view first17)
 {
     static const int kWeights[17] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
     static const char kChars[] = "10X98765432";
-    if (first17.size() != 17 || !AllDigits(first17)) return '\0';
+    if (first17.size() != 17 || !AllDigits(first17))
+        return '\0';
     int sum = 0;
-    for (int i = 0; i < 17; ++i) sum += (first17[i] - '0') * kWeights[i];
+    for (int i = 0; i < 17; ++i)
+        sum += (first17[i] - '0') * kWeights[i];
     return kChars[sum % 11];
 }
 
 bool IsValidDate(std::string_view d)
 {
-    if (d.size() != 8 || !AllDigits(d)) return false;
+    if (d.size() != 8 || !AllDigits(d))
+        return false;
     const int y = ToInt(d.substr(0, 4)), m = ToInt(d.substr(4, 2)), day = ToInt(d.substr(6, 2));
-    if (y < 1900 || y > 2099 || m < 1 || m > 12 || day < 1) return false;
+    if (y < 1900 || y > 2099 || m < 1 || m > 12 || day < 1)
+        return false;
     static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
     return day <= kDays[m - 1] + (m == 2 && leap ? 1 : 0);
@@ -42,9 +49,11 @@ bool IsValidDate(std::string_view d)
 
 bool IsValidIdNumber(std::string_view id)
 {
-    if (id.size() != 18) return false;
+    if (id.size() != 18)
+        return false;
     // A region code never starts with 0.
-    if (id[0] == '0' || !IsValidDate(id.substr(6, 8))) return false;
+    if (id[0] == '0' || !IsValidDate(id.substr(6, 8)))
+        return false;
     return IdCheckChar(id.substr(0, 17)) == id[17];
 }
 

@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-namespace sim {
+namespace sim
+{
 
 // The check character for 17 digits: '0'..'9' or 'X'; '\0' if the input
 // is not 17 digits.

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-namespace sim {
+namespace sim
+{
 
-namespace {
+namespace
+{
 
 void Put16(std::vector<uint8_t>& out, uint32_t v)
 {
@@ -24,7 +26,10 @@ uint32_t Get32(const std::vector<uint8_t>& in, size_t at)
     return in[at] | in[at + 1] << 8 | in[at + 2] << 16 | uint32_t(in[at + 3]) << 24;
 }
 
-size_t RowBytes(int width) { return (size_t(width) * 3 + 3) & ~size_t(3); }
+size_t RowBytes(int width)
+{
+    return (size_t(width) * 3 + 3) & ~size_t(3);
+}
 
 }  // namespace
 
@@ -37,12 +42,12 @@ std::vector<uint8_t> EncodeBmp24(const Image& image)
     out.push_back('B');
     out.push_back('M');
     Put32(out, 54 + imageBytes);
-    Put32(out, 0);  // reserved
+    Put32(out, 0);   // reserved
     Put32(out, 54);  // offset of the pixels
     Put32(out, 40);  // BITMAPINFOHEADER
     Put32(out, uint32_t(image.width));
     Put32(out, uint32_t(image.height));  // positive: bottom-up
-    Put16(out, 1);  // planes
+    Put16(out, 1);                       // planes
     Put16(out, 24);
     Put32(out, 0);  // BI_RGB
     Put32(out, imageBytes);
@@ -50,8 +55,10 @@ std::vector<uint8_t> EncodeBmp24(const Image& image)
     Put32(out, 11811);
     Put32(out, 0);
     Put32(out, 0);
-    for (int y = image.height - 1; y >= 0; --y) {
-        for (int x = 0; x < image.width; ++x) {
+    for (int y = image.height - 1; y >= 0; --y)
+    {
+        for (int x = 0; x < image.width; ++x)
+        {
             const Rgb c = image.at(x, y);
             out.insert(out.end(), {c.b, c.g, c.r});
         }
@@ -62,21 +69,27 @@ std::vector<uint8_t> EncodeBmp24(const Image& image)
 
 Image DecodeBmp24(const std::vector<uint8_t>& file)
 {
-    if (file.size() < 54 || file[0] != 'B' || file[1] != 'M') return {};
+    if (file.size() < 54 || file[0] != 'B' || file[1] != 'M')
+        return {};
     const uint32_t offset = Get32(file, 10);
     const auto width = int32_t(Get32(file, 18));
     const auto height = int32_t(Get32(file, 22));
     const unsigned bits = file[28] | file[29] << 8;
-    if (Get32(file, 14) < 40 || bits != 24 || Get32(file, 30) != 0) return {};
-    if (width <= 0 || width > 10000 || height == 0 || std::abs(height) > 10000) return {};
+    if (Get32(file, 14) < 40 || bits != 24 || Get32(file, 30) != 0)
+        return {};
+    if (width <= 0 || width > 10000 || height == 0 || std::abs(height) > 10000)
+        return {};
     const int rows = std::abs(height);
     const size_t stride = RowBytes(width);
-    if (offset > file.size() || file.size() - offset < stride * rows) return {};
+    if (offset > file.size() || file.size() - offset < stride * rows)
+        return {};
     Image image(width, rows);
-    for (int r = 0; r < rows; ++r) {
+    for (int r = 0; r < rows; ++r)
+    {
         const uint8_t* p = &file[offset + stride * r];
         const int y = height > 0 ? rows - 1 - r : r;
-        for (int x = 0; x < width; ++x, p += 3) image.at(x, y) = {p[2], p[1], p[0]};
+        for (int x = 0; x < width; ++x, p += 3)
+            image.at(x, y) = {p[2], p[1], p[0]};
     }
     return image;
 }
@@ -84,13 +97,16 @@ Image DecodeBmp24(const std::vector<uint8_t>& file)
 Image Resize(const Image& src, int width, int height)
 {
     Image out(width, height);
-    if (src.empty()) return out;
+    if (src.empty())
+        return out;
     const float sx = float(src.width) / width, sy = float(src.height) / height;
-    for (int y = 0; y < height; ++y) {
+    for (int y = 0; y < height; ++y)
+    {
         const float fy = std::clamp((y + 0.5f) * sy - 0.5f, 0.f, float(src.height - 1));
         const int y0 = int(fy), y1 = std::min(y0 + 1, src.height - 1);
         const float wy = fy - y0;
-        for (int x = 0; x < width; ++x) {
+        for (int x = 0; x < width; ++x)
+        {
             const float fx = std::clamp((x + 0.5f) * sx - 0.5f, 0.f, float(src.width - 1));
             const int x0 = int(fx), x1 = std::min(x0 + 1, src.width - 1);
             const float wx = fx - x0;

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace sim {
+namespace sim
+{
 
 struct Rgb
 {
@@ -27,7 +28,10 @@ struct Image
 };
 
 // The program treats these as background (transparent).
-inline bool IsNearWhite(Rgb c) { return c.r >= 250 && c.g >= 250 && c.b >= 250; }
+inline bool IsNearWhite(Rgb c)
+{
+    return c.r >= 250 && c.g >= 250 && c.b >= 250;
+}
 
 // A complete BMP file: BITMAPFILEHEADER, BITMAPINFOHEADER, 24-bit bottom-up
 // rows padded to four bytes.

@@ -9,7 +9,8 @@
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
 
-namespace {
+namespace
+{
 
 // GDI+ for the length of one save: starting it from DllMain is not allowed,
 // and a save is rare enough not to keep it running.
@@ -23,7 +24,8 @@ public:
     }
     ~CGdiplusSession()
     {
-        if (m_bOk) GdiplusShutdown(m_token);
+        if (m_bOk)
+            GdiplusShutdown(m_token);
     }
     CGdiplusSession(const CGdiplusSession&) = delete;
     CGdiplusSession& operator=(const CGdiplusSession&) = delete;
@@ -37,12 +39,16 @@ private:
 bool FindEncoder(const wchar_t* mime, CLSID& clsid)
 {
     UINT count = 0, bytes = 0;
-    if (GdipGetImageEncodersSize(&count, &bytes) != Ok || bytes == 0) return false;
+    if (GdipGetImageEncodersSize(&count, &bytes) != Ok || bytes == 0)
+        return false;
     std::vector<BYTE> buffer(bytes);
     auto* codecs = reinterpret_cast<ImageCodecInfo*>(buffer.data());
-    if (GdipGetImageEncoders(count, bytes, codecs) != Ok) return false;
-    for (UINT i = 0; i < count; ++i) {
-        if (lstrcmpiW(codecs[i].MimeType, mime) == 0) {
+    if (GdipGetImageEncoders(count, bytes, codecs) != Ok)
+        return false;
+    for (UINT i = 0; i < count; ++i)
+    {
+        if (lstrcmpiW(codecs[i].MimeType, mime) == 0)
+        {
             clsid = codecs[i].Clsid;
             return true;
         }
@@ -56,7 +62,8 @@ public:
     CGpBitmap() = default;
     ~CGpBitmap()
     {
-        if (m_p) GdipDisposeImage(m_p);
+        if (m_p)
+            GdipDisposeImage(m_p);
     }
     CGpBitmap(const CGpBitmap&) = delete;
     CGpBitmap& operator=(const CGpBitmap&) = delete;
@@ -77,7 +84,8 @@ bool SaveJpeg(const void* bits, int width, int height, int stride, const std::ws
 {
     CGdiplusSession session;
     CLSID jpeg;
-    if (!session || !FindEncoder(L"image/jpeg", jpeg)) return false;
+    if (!session || !FindEncoder(L"image/jpeg", jpeg))
+        return false;
     // Declared after the session: disposed of before GDI+ shuts down.
     CGpBitmap bitmap;
     if (GdipCreateBitmapFromScan0(width, height, stride, PixelFormat32bppRGB,

@@ -7,13 +7,17 @@
 #include "winfs.h"
 #include "wintext.h"
 
-std::wstring PhotoPath() { return ModuleDir(nullptr) + L"\\zp.bmp"; }
+std::wstring PhotoPath()
+{
+    return ModuleDir(nullptr) + L"\\zp.bmp";
+}
 
 bool PlacePhoto(const sim::Card& card, const std::wstring& baseDir, sim::Image& shown, std::wstring& error)
 {
     const std::wstring target = PhotoPath();
     shown = sim::Image();
-    switch (card.photo.kind) {
+    switch (card.photo.kind)
+    {
     case sim::Photo::kNone:
         DeleteFileW(target.c_str());
         return true;
@@ -23,17 +27,20 @@ bool PlacePhoto(const sim::Card& card, const std::wstring& baseDir, sim::Image& 
     case sim::Photo::kFile: {
         const std::wstring source = ResolvePath(baseDir, sim::ToWide(card.photo.file));
         std::vector<uint8_t> bytes;
-        if (!ReadWholeFile(source, bytes)) {
+        if (!ReadWholeFile(source, bytes))
+        {
             error = L"cannot read photo file " + source;
             return false;
         }
         shown = LoadBmpFile(source);
-        if (WriteFileAtomic(target, bytes)) return true;
+        if (WriteFileAtomic(target, bytes))
+            return true;
         break;
     }
     case sim::Photo::kPortrait:
         shown = sim::DrawPortrait(sim::PortraitPreset(sim::PortraitIndexFor(card)));
-        if (WriteFileAtomic(target, sim::EncodeBmp24(shown))) return true;
+        if (WriteFileAtomic(target, sim::EncodeBmp24(shown)))
+            return true;
         break;
     }
     error = L"cannot write " + target;
@@ -42,7 +49,8 @@ bool PlacePhoto(const sim::Card& card, const std::wstring& baseDir, sim::Image& 
 
 sim::Image LoadBmpFile(const std::wstring& path)
 {
-    const CGdiObject bitmap(LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    const CGdiObject bitmap(LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
+                                       LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     BITMAP bm{};
     if (!bitmap.GetSafeHandle() || !GetObjectW(bitmap.GetSafeHandle(), sizeof bm, &bm) || bm.bmWidth <= 0 ||
         bm.bmHeight <= 0)
@@ -56,10 +64,11 @@ sim::Image LoadBmpFile(const std::wstring& path)
     info.bmiHeader.biCompression = BI_RGB;
     std::vector<RGBQUAD> bits(size_t(bm.bmWidth) * bm.bmHeight);
     CDC dc;  // GetDIBits wants a DC; the bitmap is never selected into it
-    if (!dc.CreateCompatibleDC(nullptr) ||
-        GetDIBits(dc, HBITMAP(bitmap.GetSafeHandle()), 0, bm.bmHeight, bits.data(), &info, DIB_RGB_COLORS) != bm.bmHeight)
+    if (!dc.CreateCompatibleDC(nullptr) || GetDIBits(dc, HBITMAP(bitmap.GetSafeHandle()), 0, bm.bmHeight, bits.data(),
+                                                     &info, DIB_RGB_COLORS) != bm.bmHeight)
         return {};
     sim::Image image(bm.bmWidth, bm.bmHeight);
-    for (size_t i = 0; i < bits.size(); ++i) image.pixels[i] = {bits[i].rgbRed, bits[i].rgbGreen, bits[i].rgbBlue};
+    for (size_t i = 0; i < bits.size(); ++i)
+        image.pixels[i] = {bits[i].rgbRed, bits[i].rgbGreen, bits[i].rgbBlue};
     return image;
 }

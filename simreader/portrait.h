@@ -5,14 +5,23 @@
 #include "card.h"
 #include "image.h"
 
-namespace sim {
+namespace sim
+{
 
 inline constexpr int kPhotoWidth = 102;
 inline constexpr int kPhotoHeight = 126;
 
 struct PortraitStyle
 {
-    enum Hair { kShort, kSidePart, kCropped, kLong, kBob, kBun };
+    enum Hair
+    {
+        kShort,
+        kSidePart,
+        kCropped,
+        kLong,
+        kBob,
+        kBun
+    };
     Rgb skin;
     Rgb hair;
     Rgb clothes;

@@ -8,7 +8,8 @@
 #include "card.h"
 #include "image.h"
 
-namespace sim {
+namespace sim
+{
 
 struct Box
 {
@@ -25,7 +26,10 @@ inline constexpr Box kFrontBox{kMargin, kMargin, kCardW, kCardH};
 inline constexpr Box kBackBox{kMargin, 2 * kMargin + kCardH, kCardW, kCardH};
 
 // A point or length on a card face in millimetres, as pixels on the page.
-inline int Mm(double mm) { return int(mm * kPxPerMm + 0.5); }
+inline int Mm(double mm)
+{
+    return int(mm * kPxPerMm + 0.5);
+}
 
 // Where the photo sits on the front face (page coordinates).
 Box PhotoBox();

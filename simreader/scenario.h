@@ -9,7 +9,8 @@
 
 #include "card.h"
 
-namespace sim {
+namespace sim
+{
 
 struct PollStep
 {
@@ -20,22 +21,26 @@ struct PollStep
 
 struct Scenario
 {
-    enum RunOut { kRepeatLast, kLoop };
+    enum RunOut
+    {
+        kRepeatLast,
+        kLoop
+    };
 
-    int init = 1;  // answer of VXRC_Init
+    int init = 1;                // answer of VXRC_Init
     std::vector<PollStep> poll;  // never empty after parsing
     RunOut runOut = kRepeatLast;
     int delayMs = 0;  // each VXRC_ReadCard takes this long
-    int save = 1;  // VXRC_SaveIDCard: 1 writes the record; any other answer is given without writing
+    int save = 1;     // VXRC_SaveIDCard: 1 writes the record; any other answer is given without writing
     std::optional<std::u16string> log;  // call log path as written
-    std::vector<Card> cards;  // those the sequence names
+    std::vector<Card> cards;            // those the sequence names
 };
 
 struct ScenarioResult
 {
     bool ok = false;
     Scenario scenario;
-    int line = 0;  // of the error, 1-based
+    int line = 0;       // of the error, 1-based
     std::string error;  // UTF-8
 
     std::string Message() const;  // "line N: error"

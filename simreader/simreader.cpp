@@ -35,22 +35,27 @@ bool CSimReader::LoadScenario(std::wstring& error)
 {
     const std::wstring dllDir = ModuleDir(m_hModule);
     std::wstring path = EnvironmentValue(L"VXSIM_SCENARIO");
-    if (path.empty() && IsFile(dllDir + L"\\VXReadcarder.scenario")) path = dllDir + L"\\VXReadcarder.scenario";
+    if (path.empty() && IsFile(dllDir + L"\\VXReadcarder.scenario"))
+        path = dllDir + L"\\VXReadcarder.scenario";
     std::vector<uint8_t> bytes;
-    if (!path.empty() && !ReadWholeFile(path, bytes)) {
+    if (!path.empty() && !ReadWholeFile(path, bytes))
+    {
         error = L"cannot read scenario " + path;
         return false;
     }
     const sim::ScenarioResult parsed = sim::ParseScenario(std::string(bytes.begin(), bytes.end()));
-    if (!parsed.ok) {
+    if (!parsed.ok)
+    {
         error = L"scenario " + path + L": " + sim::Utf8ToWide(parsed.Message());
         return false;
     }
     m_scenario = parsed.scenario;
     m_strScenarioDir = path.empty() ? dllDir : DirOf(path);
-    for (const sim::Card& card : m_scenario.cards) {
+    for (const sim::Card& card : m_scenario.cards)
+    {
         const std::wstring file = ResolvePath(m_strScenarioDir, sim::ToWide(card.photo.file));
-        if (card.photo.kind == sim::Photo::kFile && !IsFile(file)) {
+        if (card.photo.kind == sim::Photo::kFile && !IsFile(file))
+        {
             error = L"scenario " + path + L": card " + sim::Utf8ToWide(card.id) + L": no photo file " + file;
             return false;
         }
@@ -62,7 +67,8 @@ bool CSimReader::LoadScenario(std::wstring& error)
 void CSimReader::OpenLog()
 {
     std::wstring path = EnvironmentValue(L"VXSIM_LOG");
-    if (path.empty() && m_scenario.log) path = ResolvePath(m_strScenarioDir, sim::ToWide(*m_scenario.log));
+    if (path.empty() && m_scenario.log)
+        path = ResolvePath(m_strScenarioDir, sim::ToWide(*m_scenario.log));
     CCallLog::Instance().Open(path);
 }
 
@@ -73,10 +79,12 @@ int CSimReader::Init()
     m_bReady = false;
     m_bHasCard = false;
     m_nNextStep = 0;
-    if (!LoadScenario(error)) {
+    if (!LoadScenario(error))
+    {
         // No UI from here: the error goes to the log, or to one beside the DLL.
         std::wstring log = EnvironmentValue(L"VXSIM_LOG");
-        if (log.empty()) log = ModuleDir(m_hModule) + L"\\VXReadcarder.log";
+        if (log.empty())
+            log = ModuleDir(m_hModule) + L"\\VXReadcarder.log";
         CCallLog::Instance().Open(log);
         CCallLog::Instance().Note(error);
         return 0;
@@ -92,16 +100,21 @@ int CSimReader::ReadCard()
     sim::Card card;  // a copy: a VXRC_Init during the delay may replace the scenario
     {
         CLock lock(m_lock);
-        if (!m_bReady) return VXRC_NO_READER;
+        if (!m_bReady)
+            return VXRC_NO_READER;
         const sim::PollStep& step = sim::NextStep(m_scenario, m_nNextStep);
         code = step.code;
         delay = step.delayMs >= 0 ? step.delayMs : m_scenario.delayMs;
-        if (code == VXRC_CARD_READ) card = m_scenario.cards[step.card];
+        if (code == VXRC_CARD_READ)
+            card = m_scenario.cards[step.card];
     }
-    if (delay > 0) Sleep(DWORD(delay));  // a slow reader, without blocking a save
+    if (delay > 0)
+        Sleep(DWORD(delay));  // a slow reader, without blocking a save
     CLock lock(m_lock);
-    if (!m_bReady) return VXRC_NO_READER;
-    if (code == VXRC_CARD_READ) TakeCard(card);
+    if (!m_bReady)
+        return VXRC_NO_READER;
+    if (code == VXRC_CARD_READ)
+        TakeCard(card);
     return code;
 }
 
@@ -109,7 +122,8 @@ int CSimReader::ReadCard()
 void CSimReader::TakeCard(const sim::Card& card)
 {
     std::wstring error;
-    if (!PlacePhoto(card, m_strScenarioDir, m_photo, error)) CCallLog::Instance().Note(error);
+    if (!PlacePhoto(card, m_strScenarioDir, m_photo, error))
+        CCallLog::Instance().Note(error);
     m_card = card;
     m_bHasCard = true;
     for (int i = 0; i < sim::kPropCount; ++i)
@@ -119,9 +133,11 @@ void CSimReader::TakeCard(const sim::Card& card)
 const wchar_t* CSimReader::GetPropValue(const wchar_t* key)
 {
     CLock lock(m_lock);
-    if (!key || !m_bHasCard) return nullptr;
+    if (!key || !m_bHasCard)
+        return nullptr;
     const int index = sim::PropIndex(sim::FromWide(key));
-    if (index == sim::kPropCount || !m_values[index]) return nullptr;
+    if (index == sim::kPropCount || !m_values[index])
+        return nullptr;
     return m_values[index]->c_str();
 }
 
@@ -131,18 +147,24 @@ int CSimReader::SaveIDCard(const wchar_t* path)
     sim::Image photo;
     {
         CLock lock(m_lock);
-        if (m_scenario.save != 1) return m_scenario.save;
-        if (!m_bHasCard) return 0;
+        if (m_scenario.save != 1)
+            return m_scenario.save;
+        if (!m_bHasCard)
+            return 0;
         card = m_card;
         photo = m_photo;
     }
     // Drawn outside the lock: the worker's polls go on meanwhile.
-    if (!path || !*path) return 0;
+    if (!path || !*path)
+        return 0;
     const std::wstring target = path, dir = DirOf(target);
-    if (!dir.empty() && !IsDirectory(dir)) return 0;  // the folder is never created
+    if (!dir.empty() && !IsDirectory(dir))
+        return 0;  // the folder is never created
     std::vector<uint32_t> pixels;
-    if (!DrawCardRecord(card, photo, pixels)) return 0;
-    if (!SaveJpeg(pixels.data(), sim::kPageW, sim::kPageH, sim::kPageW * 4, target) || !IsFile(target)) {
+    if (!DrawCardRecord(card, photo, pixels))
+        return 0;
+    if (!SaveJpeg(pixels.data(), sim::kPageW, sim::kPageH, sim::kPageW * 4, target) || !IsFile(target))
+    {
         DeleteFileW(target.c_str());
         return 0;
     }

@@ -42,7 +42,7 @@ private:
     std::wstring m_strScenarioDir;  // base of the scenario's relative paths
     size_t m_nNextStep = 0;
     bool m_bHasCard = false;
-    sim::Card m_card;  // read last
+    sim::Card m_card;                                             // read last
     std::array<const std::wstring*, sim::kPropCount> m_values{};  // of m_card, in m_pool; null: missing
     // Every value handed out, never changed or freed until unload: a caller
     // may go on reading one while another thread reads the next card.

@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-namespace sim {
+namespace sim
+{
 
 // False on malformed UTF-8 (truncated, overlong, surrogates, > U+10FFFF).
 bool Utf8ToUtf16(std::string_view in, std::u16string& out);

@@ -1,7 +1,8 @@
 // The texts printed on the record image.
 #pragma once
 
-namespace simtext {
+namespace simtext
+{
 
 inline constexpr const wchar_t* kName = L"姓名";
 inline constexpr const wchar_t* kSex = L"性别";

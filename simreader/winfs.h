@@ -17,7 +17,8 @@ public:
     CFileHandle& operator=(const CFileHandle&) = delete;
     void Reset(HANDLE h = INVALID_HANDLE_VALUE)
     {
-        if (m_h != INVALID_HANDLE_VALUE) CloseHandle(m_h);
+        if (m_h != INVALID_HANDLE_VALUE)
+            CloseHandle(m_h);
         m_h = h;
     }
     HANDLE Get() const { return m_h; }

@@ -47,7 +47,8 @@ void CCallLog::OpenFromEnvironmentOnce()
     AcquireSRWLockShared(&m_lock);
     const bool tried = m_bTriedEnv;
     ReleaseSRWLockShared(&m_lock);
-    if (!tried) Open(EnvironmentValue(L"VXSIM_LOG"));
+    if (!tried)
+        Open(EnvironmentValue(L"VXSIM_LOG"));
 }
 
 void CCallLog::Close()
@@ -60,7 +61,8 @@ void CCallLog::Close()
 void CCallLog::Enter(const char* function, const wchar_t* arg)
 {
     std::optional<std::string> utf8;
-    if (arg) utf8 = sim::WideToUtf8(arg);
+    if (arg)
+        utf8 = sim::WideToUtf8(arg);
     AcquireSRWLockExclusive(&m_lock);
     // The time is taken under the lock so that it never goes back in the file.
     Append(sim::FormatEnterLine(Stamp(), function, utf8));
@@ -70,7 +72,8 @@ void CCallLog::Enter(const char* function, const wchar_t* arg)
 void CCallLog::Leave(const char* function, const wchar_t* arg, const std::string& result, bool quoteResult)
 {
     std::optional<std::string> utf8;
-    if (arg) utf8 = sim::WideToUtf8(arg);
+    if (arg)
+        utf8 = sim::WideToUtf8(arg);
     AcquireSRWLockExclusive(&m_lock);
     Append(sim::FormatCallLine(Stamp(), function, utf8, result, quoteResult));
     ReleaseSRWLockExclusive(&m_lock);
@@ -87,7 +90,8 @@ void CCallLog::Note(const std::wstring& text)
 // One WriteFile a line: the system has it at once, nothing is buffered here.
 void CCallLog::Append(const std::string& line)
 {
-    if (!m_file) return;
+    if (!m_file)
+        return;
     const std::string text = line + "\n";
     DWORD written = 0;
     WriteFile(m_file.Get(), text.data(), DWORD(text.size()), &written, nullptr);

@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 std::string Dir(const char* path, std::size_t capacity = 260)
 {
@@ -32,7 +33,7 @@ TEST(AppDir, UnusablePathsGiveTheCurrentDirectory)
 {
     EXPECT_EQ(AppDirFromModulePath(nullptr, 0, 260), kFallbackAppDir);
     EXPECT_EQ(AppDirFromModulePath("C:\\k\\x.exe", 0, 260), kFallbackAppDir);  // call failed
-    EXPECT_EQ(Dir("Karovex.exe"), kFallbackAppDir);                           // no backslash
+    EXPECT_EQ(Dir("Karovex.exe"), kFallbackAppDir);                            // no backslash
     // A path that filled the buffer was truncated: its folder cannot be trusted.
     EXPECT_EQ(Dir("C:\\a\\b.exe", 10), kFallbackAppDir);
     EXPECT_EQ(Dir("C:\\a\\b.exe", 11), "C:\\a\\");

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace
+{
 
 void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v)
 {
@@ -45,7 +46,7 @@ bool Whole(const std::vector<uint8_t>& b)
 
 TEST(BmpCheck, WholeFilesPass)
 {
-    EXPECT_TRUE(Whole(Bmp(102, 126, 24)));  // a card photo
+    EXPECT_TRUE(Whole(Bmp(102, 126, 24)));   // a card photo
     EXPECT_TRUE(Whole(Bmp(102, -126, 24)));  // rows top-down
     EXPECT_TRUE(Whole(Bmp(1, 1, 1)));
     EXPECT_TRUE(Whole(Bmp(33, 7, 32)));
@@ -54,7 +55,11 @@ TEST(BmpCheck, WholeFilesPass)
 TEST(BmpCheck, DamagedOrForeignFilesFail)
 {
     const std::vector<uint8_t> photo = Bmp(102, 126, 24);
-    struct Case { const char* what; std::vector<uint8_t> bytes; };
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
     std::vector<Case> cases;
     cases.push_back({"empty", {}});
     cases.push_back({"header only", std::vector<uint8_t>(photo.begin(), photo.begin() + 54)});

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // The design sizes of the status lines, the name and identity number, and
 // the other holder fields, in tenths of a point.
@@ -10,8 +11,15 @@ constexpr int32_t kDesign[3] = {200, 130, 110};
 
 TEST(FontSize, SizesFollowTheScaleAndNotTheDpi)
 {
-    const struct { const char* what; double scale; double dpiScale; int32_t dpiY; int32_t tenths[3]; int32_t px[3]; }
-    cases[] = {
+    const struct
+    {
+        const char* what;
+        double scale;
+        double dpiScale;
+        int32_t dpiY;
+        int32_t tenths[3];
+        int32_t px[3];
+    } cases[] = {
         {"1920x1080 at 96 dpi", 1.0, 1.0, 96, {200, 130, 110}, {27, 17, 15}},
         {"1920x1080 at 144 dpi: truncated, same heights", 1.0, 1.5, 144, {133, 86, 73}, {27, 17, 15}},
         {"1366x768 at 96 dpi", 1366 / 1920.0, 1.0, 96, {142, 92, 78}, {19, 12, 10}},

@@ -4,15 +4,18 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 TEST(NearWhite, OnlyPixelsWhiteInEveryChannelLoseTheirAlpha)
 {
     // Written (red, green, blue, alpha in, alpha out); stored blue first.
-    const struct { uint8_t r, g, b, a, aOut; } cases[] = {
-        {255, 255, 255, 255, 0},  {250, 250, 250, 255, 0},   {249, 255, 255, 255, 255},
-        {255, 249, 255, 255, 255}, {255, 255, 249, 255, 255}, {0, 0, 0, 255, 255},
-        {120, 80, 60, 128, 128},   {252, 251, 253, 77, 0},
+    const struct
+    {
+        uint8_t r, g, b, a, aOut;
+    } cases[] = {
+        {255, 255, 255, 255, 0},   {250, 250, 250, 255, 0}, {249, 255, 255, 255, 255}, {255, 249, 255, 255, 255},
+        {255, 255, 249, 255, 255}, {0, 0, 0, 255, 255},     {120, 80, 60, 128, 128},   {252, 251, 253, 77, 0},
     };
     std::vector<uint8_t> px;
     for (const auto& c : cases)

@@ -4,22 +4,29 @@
 
 #include "core/texts.h"
 
-namespace {
+namespace
+{
 
 TEST(BirthDay, SplitsByBytes)
 {
-    const struct { const char* b; const char* year; const char* month; const char* day; } cases[] = {
+    const struct
+    {
+        const char* b;
+        const char* year;
+        const char* month;
+        const char* day;
+    } cases[] = {
         {"19851207", "1985", "12", "07"},
         {"19901005", "1990", "10", "05"},
-        {"20000101", "2000", "1", "01"},   // the month loses its zero, the day keeps it
+        {"20000101", "2000", "1", "01"},  // the month loses its zero, the day keeps it
         {"19770930", "1977", "9", "30"},
-        {"1985120", "1985", "12", "0"},    // short values give short pieces
+        {"1985120", "1985", "12", "0"},  // short values give short pieces
         {"198512", "1985", "12", ""},
-        {"19850", "1985", "", ""},         // byte 4 is '0' and byte 5 is missing
-        {"1985", "1985", "", ""},          // no byte 4: the month is empty
+        {"19850", "1985", "", ""},  // byte 4 is '0' and byte 5 is missing
+        {"1985", "1985", "", ""},   // no byte 4: the month is empty
         {"198", "198", "", ""},
         {"", "", "", ""},
-        {"19851207 ", "1985", "12", "07"}, // bytes past the eighth are never used
+        {"19851207 ", "1985", "12", "07"},  // bytes past the eighth are never used
     };
     for (const auto& c : cases)
     {
@@ -33,11 +40,14 @@ TEST(BirthDay, SplitsByBytes)
 TEST(Validity, FormatsBothDatesOrLongTerm)
 {
     const std::string longTerm = kTxtLongTerm;
-    const struct { std::string start, end, shown; } cases[] = {
+    const struct
+    {
+        std::string start, end, shown;
+    } cases[] = {
         {"20150302", "20250302", "2015.03.02-2025.03.02"},
         {"20150302", longTerm, "2015.03.02-" + longTerm},
         {"20150302", "  " + longTerm + " \t", "2015.03.02-" + longTerm},  // the end is trimmed
-        {"20150302 ", "20350302", "2015.03.02-2035.03.02"},                // the start is not, but only 8 bytes count
+        {"20150302 ", "20350302", "2015.03.02-2035.03.02"},               // the start is not, but only 8 bytes count
         {"", "", "..-.."},
         {"", longTerm, "..-" + longTerm},
         {"2015", "20250302 ", "2015..-2025.03.02"},
@@ -49,10 +59,13 @@ TEST(Validity, FormatsBothDatesOrLongTerm)
 
 TEST(Trim, RemovesTheSixSpaceBytesAtBothEnds)
 {
-    const struct { std::string value, trimmed; } cases[] = {
+    const struct
+    {
+        std::string value, trimmed;
+    } cases[] = {
         {"  Zhang San \t\r\n\v\f", "Zhang San"},
-        {"\xD5\xC5\xC8\xFD  ", "\xD5\xC5\xC8\xFD"},         // 张三 with trailing spaces
-        {" \xD5\xC5 \xC8\xFD ", "\xD5\xC5 \xC8\xFD"},         // inner spaces stay
+        {"\xD5\xC5\xC8\xFD  ", "\xD5\xC5\xC8\xFD"},    // 张三 with trailing spaces
+        {" \xD5\xC5 \xC8\xFD ", "\xD5\xC5 \xC8\xFD"},  // inner spaces stay
         {"\xB0\x20", "\xB0\x20"},  // a lone lead byte before a space would be cut; here it is a pair
         {"   ", ""},
         {"", ""},

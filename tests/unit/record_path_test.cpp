@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 TEST(RecordPath, IsTheDirectoryFolderNumberAndExtension)
 {
@@ -17,8 +18,11 @@ TEST(RecordPath, OnlyLettersAndDigitsNameARecord)
         EXPECT_TRUE(IsSafeRecordName(good)) << good;
     const std::string tooLong(kMaxRecordNameLength + 1, '1');
     for (const std::string& bad : {std::string(), std::string("..\\..\\x"), std::string("C:x"), std::string("1 2"),
-                                  std::string("12/34"), std::string("1.jpg"), std::string("\xD5\xC5"),
-                                  std::string("12\0" "3", 4), tooLong})
+                                   std::string("12/34"), std::string("1.jpg"), std::string("\xD5\xC5"),
+                                   std::string("12\0"
+                                               "3",
+                                               4),
+                                   tooLong})
         EXPECT_FALSE(IsSafeRecordName(bad)) << bad;
     EXPECT_TRUE(IsSafeRecordName(std::string(kMaxRecordNameLength, '9')));
 }

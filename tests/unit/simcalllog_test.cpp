@@ -8,7 +8,8 @@
 
 #include "calllog.h"
 
-namespace {
+namespace
+{
 
 // Leave lines: the call, its argument and its result; the performance
 // counter, when given, sits between the thread and the call. Each parses
@@ -26,18 +27,28 @@ TEST(SimCallLog, LeaveLinesRoundTrip)
     };
     const std::string value = u8"张三 \"q\" \\ \n\x01";  // u8: narrow literals are GBK
     const Case cases[] = {
-        {{1234, 5678}, "VXRC_GetPropValue", "Name", value, true,
+        {{1234, 5678},
+         "VXRC_GetPropValue",
+         "Name",
+         value,
+         true,
          u8"1234 t=5678 VXRC_GetPropValue \"Name\" -> \"张三 \\\"q\\\" \\\\ \\n\\u0001\""},
         {{7, 1}, "VXRC_GetPropValue", "Sex", "(null)", false, "7 t=1 VXRC_GetPropValue \"Sex\" -> (null)"},
         {{8, 1}, "VXRC_ReadCard", std::nullopt, "-2", false, "8 t=1 VXRC_ReadCard -> -2"},
-        {{12, 34, 123456789012345LL}, "VXRC_ReadCard", std::nullopt, "1", false,
+        {{12, 34, 123456789012345LL},
+         "VXRC_ReadCard",
+         std::nullopt,
+         "1",
+         false,
          "12 t=34 q=123456789012345 VXRC_ReadCard -> 1"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.text);
         const std::string line = sim::FormatCallLine(c.stamp, c.call, c.arg, c.result, c.quoted);
         EXPECT_EQ(line, c.text);
-        for (const char* end : {"", "\r"}) {
+        for (const char* end : {"", "\r"})
+        {
             sim::LogLine parsed;
             ASSERT_TRUE(sim::ParseLogLine(line + end, parsed));
             EXPECT_FALSE(parsed.enter);
@@ -66,7 +77,8 @@ TEST(SimCallLog, NoteLinesRoundTrip)
         {{9, 2}, "line 3:\nbad", "line 3: bad", "9 t=2 ! line 3: bad"},
         {{5, 6, 0}, "note", "note", "5 t=6 q=0 ! note"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.text);
         const std::string line = sim::FormatNoteLine(c.stamp, c.note);
         EXPECT_EQ(line, c.text);
@@ -93,9 +105,13 @@ TEST(SimCallLog, EnterLinesRoundTrip)
     const Case cases[] = {
         {{12, 34, 567}, "VXRC_ReadCard", std::nullopt, "12 t=34 q=567 > VXRC_ReadCard"},
         {{5, 6}, "VXRC_GetPropValue", "Name", "5 t=6 > VXRC_GetPropValue \"Name\""},
-        {{7, 8, 9}, "VXRC_SaveIDCard", u8"C:\\记录\\a b.jpg", u8"7 t=8 q=9 > VXRC_SaveIDCard \"C:\\\\记录\\\\a b.jpg\""},
+        {{7, 8, 9},
+         "VXRC_SaveIDCard",
+         u8"C:\\记录\\a b.jpg",
+         u8"7 t=8 q=9 > VXRC_SaveIDCard \"C:\\\\记录\\\\a b.jpg\""},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.text);
         const std::string line = sim::FormatEnterLine(c.stamp, c.call, c.arg);
         EXPECT_EQ(line, c.text);
@@ -116,15 +132,26 @@ TEST(SimCallLog, EnterLinesRoundTrip)
 
 TEST(SimCallLog, RejectsOtherLines)
 {
-    const char* const bad[] = {"", "x t=1 VXRC_Init -> 1", "1 t= VXRC_Init -> 1", "1 t=2 VXRC_Init",
-                               "1 t=2 VXRC_SaveIDCard \"C:\\a -> 1", "1 t=2 VXRC_Init -> ", "1 t=2 F \"a\" -> \"b",
-                               "1 t=2 q= VXRC_Init -> 1", "1 t=2 q=-3 VXRC_Init -> 1", "1 t=2 q=4",
-                               "1 t=2 > ", "1 t=2 >VXRC_Init", "1 t=2 > VXRC_Init -> 1", "1 t=2 > F \"a",
-                               "1 t=2 > F \"a\" x", "1 t=2 > F x"};
+    const char* const bad[] = {"",
+                               "x t=1 VXRC_Init -> 1",
+                               "1 t= VXRC_Init -> 1",
+                               "1 t=2 VXRC_Init",
+                               "1 t=2 VXRC_SaveIDCard \"C:\\a -> 1",
+                               "1 t=2 VXRC_Init -> ",
+                               "1 t=2 F \"a\" -> \"b",
+                               "1 t=2 q= VXRC_Init -> 1",
+                               "1 t=2 q=-3 VXRC_Init -> 1",
+                               "1 t=2 q=4",
+                               "1 t=2 > ",
+                               "1 t=2 >VXRC_Init",
+                               "1 t=2 > VXRC_Init -> 1",
+                               "1 t=2 > F \"a",
+                               "1 t=2 > F \"a\" x",
+                               "1 t=2 > F x"};
     sim::LogLine parsed;
-    for (const char* line : bad) EXPECT_FALSE(sim::ParseLogLine(line, parsed)) << line;
+    for (const char* line : bad)
+        EXPECT_FALSE(sim::ParseLogLine(line, parsed)) << line;
 }
-
 
 // Calls as enter (>) and leave (<) lines, thread and function, with the
 // overlap expected as indices of its two lines.
@@ -161,10 +188,12 @@ TEST(SimCallLog, FindsTheFirstOverlap)
         {"unfinished while another enters", {{'>', 1, R}, {'>', 2, S}, {'<', 2, S}}, {{0, 1}}},
         {"empty", {}, std::nullopt},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.what);
         std::vector<sim::LogLine> lines;
-        for (const Step& step : c.steps) {
+        for (const Step& step : c.steps)
+        {
             sim::LogLine line;
             line.ms = static_cast<long long>(lines.size());
             line.thread = step.thread;
@@ -175,7 +204,8 @@ TEST(SimCallLog, FindsTheFirstOverlap)
         }
         const std::optional<sim::CallOverlap> found = sim::FindOverlap(lines);
         ASSERT_EQ(found.has_value(), c.overlap.has_value()) << (found ? found->Text() : "none");
-        if (!found) continue;
+        if (!found)
+            continue;
         EXPECT_EQ(found->firstIndex, c.overlap->first);
         EXPECT_EQ(found->secondIndex, c.overlap->second);
         EXPECT_EQ(found->first.call, lines[c.overlap->first].call);

@@ -7,7 +7,8 @@
 #include "idnumber.h"
 #include "simtext.h"
 
-namespace {
+namespace
+{
 
 TEST(SimIdNumber, CheckCharacter)
 {
@@ -18,13 +19,12 @@ TEST(SimIdNumber, CheckCharacter)
     };
     const Case cases[] = {
         {"11010519491231002", 'X'},  // the example of GB 11643
-        {"44052418800101001", '4'},
-        {"11010519880615031", '5'},
-        {"64010419580923024", '2'},
-        {"1101051988061503", '\0'},  // 16 digits
+        {"44052418800101001", '4'},  {"11010519880615031", '5'},
+        {"64010419580923024", '2'},  {"1101051988061503", '\0'},  // 16 digits
         {"1101051988061503A", '\0'},
     };
-    for (const Case& c : cases) EXPECT_EQ(sim::IdCheckChar(c.first17), c.check) << c.first17;
+    for (const Case& c : cases)
+        EXPECT_EQ(sim::IdCheckChar(c.first17), c.check) << c.first17;
 }
 
 TEST(SimIdNumber, Validity)
@@ -45,30 +45,40 @@ TEST(SimIdNumber, Validity)
         {sim::CompleteIdNumber("11010519880631001"), false, "no 31 June"},
         {sim::CompleteIdNumber("01010519880615001"), false, "no region code starts with 0"},
     };
-    for (const Case& c : cases) EXPECT_EQ(sim::IsValidIdNumber(c.number), c.valid) << c.why << ": " << c.number;
+    for (const Case& c : cases)
+        EXPECT_EQ(sim::IsValidIdNumber(c.number), c.valid) << c.why << ": " << c.number;
 }
 
 // As printed on cards.
 const std::set<std::u16string> kNations = {
-    u"汉", u"蒙古", u"回", u"藏", u"维吾尔", u"苗", u"彝", u"壮", u"布依", u"朝鲜", u"满", u"侗", u"瑶", u"白",
-    u"土家", u"哈尼", u"哈萨克", u"傣", u"黎", u"傈僳", u"佤", u"畲", u"高山", u"拉祜", u"水", u"东乡", u"纳西",
-    u"景颇", u"柯尔克孜", u"土", u"达斡尔", u"仫佬", u"羌", u"布朗", u"撒拉", u"毛南", u"仡佬", u"锡伯", u"阿昌",
-    u"普米", u"塔吉克", u"怒", u"乌孜别克", u"俄罗斯", u"鄂温克", u"德昂", u"保安", u"裕固", u"京", u"塔塔尔",
-    u"独龙", u"鄂伦春", u"赫哲", u"门巴", u"珞巴", u"基诺"};
+    u"汉",     u"蒙古",   u"回",       u"藏",     u"维吾尔", u"苗",   u"彝",     u"壮",   u"布依",     u"朝鲜",
+    u"满",     u"侗",     u"瑶",       u"白",     u"土家",   u"哈尼", u"哈萨克", u"傣",   u"黎",       u"傈僳",
+    u"佤",     u"畲",     u"高山",     u"拉祜",   u"水",     u"东乡", u"纳西",   u"景颇", u"柯尔克孜", u"土",
+    u"达斡尔", u"仫佬",   u"羌",       u"布朗",   u"撒拉",   u"毛南", u"仡佬",   u"锡伯", u"阿昌",     u"普米",
+    u"塔吉克", u"怒",     u"乌孜别克", u"俄罗斯", u"鄂温克", u"德昂", u"保安",   u"裕固", u"京",       u"塔塔尔",
+    u"独龙",   u"鄂伦春", u"赫哲",     u"门巴",   u"珞巴",   u"基诺"};
 
-int Number(const std::string& s, size_t at, size_t n) { return std::stoi(s.substr(at, n)); }
+int Number(const std::string& s, size_t at, size_t n)
+{
+    return std::stoi(s.substr(at, n));
+}
 
 // Years a card issued at `age` is valid; 0 = long-term.
-int ValidYears(int age) { return age < 16 ? 5 : age <= 25 ? 10 : age <= 45 ? 20 : 0; }
+int ValidYears(int age)
+{
+    return age < 16 ? 5 : age <= 25 ? 10 : age <= 45 ? 20 : 0;
+}
 
 TEST(SimDeck, HoldersAreConsistent)
 {
     ASSERT_GE(sim::DemoDeck().size(), 5u);
     EXPECT_EQ(kNations.size(), 56u);
     bool padded = false, longTerm = false, checkX = false;
-    for (const sim::Card& card : sim::DemoDeck()) {
+    for (const sim::Card& card : sim::DemoDeck())
+    {
         SCOPED_TRACE(card.id);
-        for (const auto& prop : card.props) ASSERT_TRUE(prop && !prop->empty());
+        for (const auto& prop : card.props)
+            ASSERT_TRUE(prop && !prop->empty());
         const std::string id = sim::Utf16ToUtf8(*card[sim::kIdNum]);
         const std::string birth = sim::Utf16ToUtf8(*card[sim::kBirthDay]);
         EXPECT_TRUE(sim::IsValidIdNumber(id)) << id;
@@ -82,11 +92,15 @@ TEST(SimDeck, HoldersAreConsistent)
         const std::string end = sim::Utf16ToUtf8(*card[sim::kUseLifeEnd]);
         ASSERT_TRUE(sim::IsValidDate(start));
         int age = Number(start, 0, 4) - Number(birth, 0, 4);
-        if (start.substr(4) < birth.substr(4)) --age;
+        if (start.substr(4) < birth.substr(4))
+            --age;
         const int years = ValidYears(age);
-        if (years == 0) {
+        if (years == 0)
+        {
             EXPECT_EQ(*card[sim::kUseLifeEnd], u"长期");
-        } else {
+        }
+        else
+        {
             EXPECT_EQ(end, std::to_string(Number(start, 0, 4) + years) + start.substr(4));
         }
         padded |= card[sim::kName]->back() == u' ';

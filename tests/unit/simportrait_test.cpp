@@ -8,10 +8,17 @@
 #include "portrait.h"
 #include "record.h"
 
-namespace {
+namespace
+{
 
-uint32_t U32(const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24; }
-uint16_t U16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
+uint32_t U32(const std::vector<uint8_t>& b, size_t at)
+{
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
+}
+uint16_t U16(const std::vector<uint8_t>& b, size_t at)
+{
+    return uint16_t(b[at] | b[at + 1] << 8);
+}
 
 TEST(SimBmp, HeaderAndRows)
 {
@@ -44,25 +51,31 @@ TEST(SimBmp, HeaderAndRows)
 TEST(SimPortrait, FigureOnWhite)
 {
     std::set<std::vector<uint8_t>> distinct;
-    for (int i = 0; i < sim::PortraitStyleCount(); ++i) {
+    for (int i = 0; i < sim::PortraitStyleCount(); ++i)
+    {
         SCOPED_TRACE(i);
         const sim::Image photo = sim::DrawPortrait(sim::PortraitPreset(i));
         ASSERT_EQ(photo.width, 102);
         ASSERT_EQ(photo.height, 126);
         EXPECT_EQ(sim::EncodeBmp24(photo).size(), 54u + 308 * 126);
         // The surround the program keys out: corners and upper side edges.
-        for (int y = 0; y < 60; ++y) {
+        for (int y = 0; y < 60; ++y)
+        {
             EXPECT_TRUE(sim::IsNearWhite(photo.at(0, y)));
             EXPECT_TRUE(sim::IsNearWhite(photo.at(101, y)));
         }
-        for (int x = 0; x < 102; ++x) EXPECT_TRUE(sim::IsNearWhite(photo.at(x, 0)));
+        for (int x = 0; x < 102; ++x)
+            EXPECT_TRUE(sim::IsNearWhite(photo.at(x, 0)));
         // The figure is never near-white: face, neck, shoulders, bottom row.
         int figure = 0;
         for (int y = 0; y < 126; ++y)
-            for (int x = 0; x < 102; ++x) figure += !sim::IsNearWhite(photo.at(x, y));
+            for (int x = 0; x < 102; ++x)
+                figure += !sim::IsNearWhite(photo.at(x, y));
         EXPECT_GT(figure, 102 * 126 / 3);
-        for (int y = 40; y < 126; ++y) EXPECT_FALSE(sim::IsNearWhite(photo.at(51, y))) << y;
-        for (int x = 0; x < 102; ++x) EXPECT_FALSE(sim::IsNearWhite(photo.at(x, 125))) << x;
+        for (int y = 40; y < 126; ++y)
+            EXPECT_FALSE(sim::IsNearWhite(photo.at(51, y))) << y;
+        for (int x = 0; x < 102; ++x)
+            EXPECT_FALSE(sim::IsNearWhite(photo.at(x, 125))) << x;
         distinct.insert(sim::EncodeBmp24(photo));
     }
     EXPECT_EQ(int(distinct.size()), sim::PortraitStyleCount());
@@ -71,7 +84,8 @@ TEST(SimPortrait, FigureOnWhite)
 TEST(SimPortrait, StyleFitsTheHolder)
 {
     std::set<int> used;
-    for (const sim::Card& card : sim::DemoDeck()) used.insert(sim::PortraitIndexFor(card));
+    for (const sim::Card& card : sim::DemoDeck())
+        used.insert(sim::PortraitIndexFor(card));
     EXPECT_EQ(used.size(), sim::DemoDeck().size()) << "each demo holder looks different";
 
     sim::Card card;
@@ -88,7 +102,8 @@ TEST(SimRecord, PhotoSitsOnTheFrontWithoutItsSurround)
 {
     sim::Image photo(102, 126);  // white, with a dark centre
     for (int y = 40; y < 80; ++y)
-        for (int x = 30; x < 70; ++x) photo.at(x, y) = {20, 30, 40};
+        for (int x = 30; x < 70; ++x)
+            photo.at(x, y) = {20, 30, 40};
     const sim::Image page = sim::PaintRecordBase(photo);
     const sim::Box box = sim::PhotoBox();
     EXPECT_EQ(page.width, sim::kPageW);

@@ -5,7 +5,8 @@
 #include "deck.h"
 #include "scenario.h"
 
-namespace {
+namespace
+{
 
 sim::Scenario Parse(const std::string& text)
 {
@@ -18,11 +19,15 @@ std::vector<int> Codes(const sim::Scenario& s, size_t polls)
 {
     std::vector<int> codes;
     size_t next = 0;
-    for (size_t i = 0; i < polls; ++i) codes.push_back(sim::NextStep(s, next).code);
+    for (size_t i = 0; i < polls; ++i)
+        codes.push_back(sim::NextStep(s, next).code);
     return codes;
 }
 
-const sim::Card& CardOf(const sim::Scenario& s, size_t step) { return s.cards.at(s.poll.at(step).card); }
+const sim::Card& CardOf(const sim::Scenario& s, size_t step)
+{
+    return s.cards.at(s.poll.at(step).card);
+}
 
 TEST(SimScenario, EmptyTextIsTheDemo)
 {
@@ -82,7 +87,7 @@ TEST(SimScenario, CardValues)
     const sim::Card& a = s.cards[0];
     EXPECT_EQ(a[sim::kName], u"张三  ");
     EXPECT_EQ(a[sim::kSex], u"男");
-    EXPECT_EQ(a[sim::kNation], u"");  // empty, not absent
+    EXPECT_EQ(a[sim::kNation], u"");              // empty, not absent
     EXPECT_EQ(a[sim::kAddress], u"北京市 #3号");  // a bare value runs to the line's end
     EXPECT_EQ(a[sim::kIssuer], u" a \"quoted\" b ");
     EXPECT_EQ(a[sim::kIdNum], u"");
@@ -158,7 +163,8 @@ TEST(SimScenario, Errors)
         {"speed 3\n", 1, "unknown line 'speed'"},
         {"card A\nName = \xD5\xC5\n", 2, "not UTF-8"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         const sim::ScenarioResult result = sim::ParseScenario(c.text);
         EXPECT_FALSE(result.ok) << c.text;
         EXPECT_EQ(result.line, c.line) << c.text;

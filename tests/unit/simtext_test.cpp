@@ -3,12 +3,14 @@
 
 #include "simtext.h"
 
-namespace {
+namespace
+{
 
 TEST(SimText, Utf8RoundTrip)
 {
     const std::u16string cases[] = {u"", u"Name", u"张三  ", u"阿依古丽·买买提", u"\U0002A6A5 rare", u"\t\"\\"};
-    for (const std::u16string& text : cases) {
+    for (const std::u16string& text : cases)
+    {
         std::u16string back;
         ASSERT_TRUE(sim::Utf8ToUtf16(sim::Utf16ToUtf8(text), back));
         EXPECT_EQ(back, text);
@@ -20,8 +22,10 @@ TEST(SimText, Utf8RoundTrip)
 
 TEST(SimText, RejectsMalformedUtf8)
 {
-    const char* const bad[] = {"\xE5\xBC", "\x80", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xD5\xC5\xC8\xFD" /* GBK */};
-    for (const char* text : bad) {
+    const char* const bad[] = {"\xE5\xBC",        "\x80", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                               "\xD5\xC5\xC8\xFD" /* GBK */};
+    for (const char* text : bad)
+    {
         std::u16string out;
         EXPECT_FALSE(sim::Utf8ToUtf16(text, out)) << text;
     }

@@ -6,7 +6,8 @@
 
 #include "core/texts.h"
 
-namespace {
+namespace
+{
 
 std::string Str(const char* p)
 {
@@ -15,7 +16,15 @@ std::string Str(const char* p)
 
 TEST(StatusTable, EachCodeByCardShownState)
 {
-    const struct { int code; bool shown; int newShown; bool write; const char* reader; const char* message; } cases[] = {
+    const struct
+    {
+        int code;
+        bool shown;
+        int newShown;
+        bool write;
+        const char* reader;
+        const char* message;
+    } cases[] = {
         {1, false, 1, true, kTxtReaderConnected, kTxtReadOk},
         {1, true, 1, true, kTxtReaderConnected, kTxtReadOk},  // the same card again is shown again
         {-1, true, 0, true, kTxtReaderNotConnected, ""},

@@ -7,7 +7,11 @@
 // The program's texts must reach the windows as code page 936 (GBK) bytes.
 TEST(Texts, AreCompiledToCodePage936)
 {
-    const struct { const char* text; const char* gbk; } cases[] = {
+    const struct
+    {
+        const char* text;
+        const char* gbk;
+    } cases[] = {
         {kTxtExitCaption, "\xCC\xE1\xCA\xBE"},
         {kTxtExitQuestion, "\xCA\xC7\xB7\xF1\xCD\xCB\xB3\xF6\xB3\xCC\xD0\xF2\xA3\xBF"},
         {kTxtLongTerm, "\xB3\xA4\xC6\xDA"},

@@ -9,27 +9,26 @@
 namespace
 {
 
-const char kUsage[] =
-    "usage: kxdrive COMMAND [OPTIONS]\n"
-    "commands:\n"
-    "  demo          start --exe, let it run --seconds, save a screenshot to --out,\n"
-    "                close it with the exit button and OK; prints path and exit status\n"
-    "  controls      list the main window's controls and tooltips\n"
-    "  text ID       print the text of control ID\n"
-    "  click ID      click control ID of the running program (BM_CLICK;\n"
-    "                --mouse: real pointer click)\n"
-    "  key esc|enter press a key in the running program (--mouse: real keyboard input)\n"
-    "  shot          save a screenshot of the main window (--screen: whole screen)\n"
-    "options:\n"
-    "  --exe PATH          start this program (and close it after the command);\n"
-    "                      without it, drive the one running\n"
-    "  --env NAME=VALUE    environment of the started program (repeatable)\n"
-    "  --dir PATH          working folder of the started program\n"
-    "  --seconds N         run time of demo (default 5)\n"
-    "  --out FILE          screenshot file (default kxdrive.png)\n"
-    "  --screen            screenshot of the whole screen\n"
-    "  --mouse             real input (SendInput) instead of posted messages\n"
-    "  --timeout-ms N      limit of every wait for a window (default 20000)\n";
+const char kUsage[] = "usage: kxdrive COMMAND [OPTIONS]\n"
+                      "commands:\n"
+                      "  demo          start --exe, let it run --seconds, save a screenshot to --out,\n"
+                      "                close it with the exit button and OK; prints path and exit status\n"
+                      "  controls      list the main window's controls and tooltips\n"
+                      "  text ID       print the text of control ID\n"
+                      "  click ID      click control ID of the running program (BM_CLICK;\n"
+                      "                --mouse: real pointer click)\n"
+                      "  key esc|enter press a key in the running program (--mouse: real keyboard input)\n"
+                      "  shot          save a screenshot of the main window (--screen: whole screen)\n"
+                      "options:\n"
+                      "  --exe PATH          start this program (and close it after the command);\n"
+                      "                      without it, drive the one running\n"
+                      "  --env NAME=VALUE    environment of the started program (repeatable)\n"
+                      "  --dir PATH          working folder of the started program\n"
+                      "  --seconds N         run time of demo (default 5)\n"
+                      "  --out FILE          screenshot file (default kxdrive.png)\n"
+                      "  --screen            screenshot of the whole screen\n"
+                      "  --mouse             real input (SendInput) instead of posted messages\n"
+                      "  --timeout-ms N      limit of every wait for a window (default 20000)\n";
 
 bool TakeValue(int argc, char** argv, int* i, std::string* pValue)
 {
@@ -87,8 +86,8 @@ bool ParseArgs(int argc, char** argv, KxDriveOptions* opt)
 int main(int argc, char** argv)
 {
     static const std::map<std::string, int (*)(const KxDriveOptions&)> kCommands = {
-        {"demo", RunDemo}, {"controls", RunControls}, {"text", RunText},
-        {"click", RunClick}, {"key", RunKey},          {"shot", RunShot}};
+        {"demo", RunDemo},   {"controls", RunControls}, {"text", RunText},
+        {"click", RunClick}, {"key", RunKey},           {"shot", RunShot}};
     KxDriveOptions opt;
     if (!ParseArgs(argc, argv, &opt) || !kCommands.count(opt.command))
     {

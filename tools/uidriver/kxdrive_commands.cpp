@@ -94,17 +94,16 @@ bool SaveShot(HWND hwndMain, const KxDriveOptions& opt, std::string* pFullPath)
 
 void PrintControl(const ControlInfo& c)
 {
-    printf("%5d  %-10s style=%08lX ex=%08lX  (%ld,%ld)-(%ld,%ld)  \"%s\"\n", c.id, c.className.c_str(),
-           c.style, c.exStyle, c.rect.left, c.rect.top, c.rect.right, c.rect.bottom, c.text.c_str());
+    printf("%5d  %-10s style=%08lX ex=%08lX  (%ld,%ld)-(%ld,%ld)  \"%s\"\n", c.id, c.className.c_str(), c.style,
+           c.exStyle, c.rect.left, c.rect.top, c.rect.right, c.rect.bottom, c.text.c_str());
 }
 
 void PrintTooltip(const TooltipInfo& tip)
 {
-    printf("tooltip %p: delays initial=%d autopop=%d reshow=%d\n", static_cast<void*>(tip.hwnd),
-           tip.initialMs, tip.autopopMs, tip.reshowMs);
+    printf("tooltip %p: delays initial=%d autopop=%d reshow=%d\n", static_cast<void*>(tip.hwnd), tip.initialMs,
+           tip.autopopMs, tip.reshowMs);
     for (const auto& t : tip.tools)
-        printf("  tool id=%d flags=%04X \"%s\"\n", GetDlgCtrlID(reinterpret_cast<HWND>(t.id)), t.flags,
-               t.text.c_str());
+        printf("  tool id=%d flags=%04X \"%s\"\n", GetDlgCtrlID(reinterpret_cast<HWND>(t.id)), t.flags, t.text.c_str());
 }
 
 int ControlId(const KxDriveOptions& opt)

@@ -163,8 +163,8 @@ bool CScreenImage::SavePng(const std::string& path) const
         return false;
     CGpImage bitmap;
     auto* scan0 = reinterpret_cast<BYTE*>(const_cast<DWORD*>(m_vecPixels.data()));
-    if (gp::GdipCreateBitmapFromScan0(m_nWidth, m_nHeight, m_nWidth * 4, PixelFormat32bppRGB, scan0,
-                                      bitmap.Out()) != Gdiplus::Ok)
+    if (gp::GdipCreateBitmapFromScan0(m_nWidth, m_nHeight, m_nWidth * 4, PixelFormat32bppRGB, scan0, bitmap.Out()) !=
+        Gdiplus::Ok)
         return false;
     return gp::GdipSaveImageToFile(bitmap.Get(), Widen(path).c_str(), &clsid, nullptr) == Gdiplus::Ok;
 }

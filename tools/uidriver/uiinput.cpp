@@ -22,10 +22,8 @@ INPUT MouseInput(DWORD dwFlags, POINT ptScreen)
     in.mi.dwFlags = dwFlags;
     if (dwFlags & MOUSEEVENTF_ABSOLUTE)
     {
-        in.mi.dx = Normalize(ptScreen.x, GetSystemMetrics(SM_XVIRTUALSCREEN),
-                             GetSystemMetrics(SM_CXVIRTUALSCREEN));
-        in.mi.dy = Normalize(ptScreen.y, GetSystemMetrics(SM_YVIRTUALSCREEN),
-                             GetSystemMetrics(SM_CYVIRTUALSCREEN));
+        in.mi.dx = Normalize(ptScreen.x, GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_CXVIRTUALSCREEN));
+        in.mi.dy = Normalize(ptScreen.y, GetSystemMetrics(SM_YVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN));
     }
     return in;
 }

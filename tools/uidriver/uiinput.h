@@ -17,8 +17,8 @@ bool SendClick(HWND hwndButton, DWORD dwTimeoutMs);
 // Real pointer input: moves the pointer there (so the program sees the
 // move), then presses and releases the left button.
 bool MouseClickAt(POINT ptScreen);
-bool MouseClick(HWND hwnd);  // at the window's centre
-bool MoveMouse(POINT ptScreen);   // SendInput absolute move
+bool MouseClick(HWND hwnd);      // at the window's centre
+bool MoveMouse(POINT ptScreen);  // SendInput absolute move
 // Presses the left button at ptFrom, moves to ptTo in small steps and
 // releases it there: a drag, as an operator makes one.
 bool MouseDrag(POINT ptFrom, POINT ptTo);

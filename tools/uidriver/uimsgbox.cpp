@@ -42,8 +42,8 @@ long long Difference(const CScreenImage& a, const CScreenImage& b)
         for (int x = 0; x < a.Width(); ++x)
         {
             COLORREF p = a.Pixel(x, y), q = b.Pixel(x, y);
-            sum += abs(GetRValue(p) - GetRValue(q)) + abs(GetGValue(p) - GetGValue(q)) +
-                   abs(GetBValue(p) - GetBValue(q));
+            sum +=
+                abs(GetRValue(p) - GetRValue(q)) + abs(GetGValue(p) - GetGValue(q)) + abs(GetBValue(p) - GetBValue(q));
         }
     return sum;
 }
@@ -136,8 +136,8 @@ int MessageBoxIcon(HWND hwndBox)
     CScreenImage shown;
     if (!hwndIcon || !CaptureWindow(hwndIcon, &shown))
         return 0;
-    static const int kStockIcons[] = {32513 /* IDI_HAND */, 32514 /* IDI_QUESTION */,
-                                      32515 /* IDI_EXCLAMATION */, 32516 /* IDI_ASTERISK */};
+    static const int kStockIcons[] = {32513 /* IDI_HAND */, 32514 /* IDI_QUESTION */, 32515 /* IDI_EXCLAMATION */,
+                                      32516 /* IDI_ASTERISK */};
     int best = 0;
     long long bestDiff = LLONG_MAX;
     for (int id : kStockIcons)

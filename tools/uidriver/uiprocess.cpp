@@ -11,10 +11,7 @@ namespace
 // Windows compares environment names without regard to case.
 struct NoCaseLess
 {
-    bool operator()(const std::string& a, const std::string& b) const
-    {
-        return _stricmp(a.c_str(), b.c_str()) < 0;
-    }
+    bool operator()(const std::string& a, const std::string& b) const { return _stricmp(a.c_str(), b.c_str()) < 0; }
 };
 using EnvMap = std::map<std::string, std::string, NoCaseLess>;
 
@@ -76,8 +73,8 @@ bool CUiProcess::Launch(const LaunchSpec& spec)
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
     // Suspended until it is in the job, so that it cannot escape it.
-    if (!CreateProcessA(spec.exe.c_str(), &cmd[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED,
-                        &env[0], spec.workDir.empty() ? nullptr : spec.workDir.c_str(), &si, &pi))
+    if (!CreateProcessA(spec.exe.c_str(), &cmd[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, &env[0],
+                        spec.workDir.empty() ? nullptr : spec.workDir.c_str(), &si, &pi))
         return false;
     m_hJob = CreateKillOnCloseJob();
     if (m_hJob)

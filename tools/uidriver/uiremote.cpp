@@ -21,15 +21,15 @@ CRemoteMemory::~CRemoteMemory()
 bool CRemoteMemory::Write(size_t offset, const void* pData, size_t cb)
 {
     SIZE_T done = 0;
-    return Ok() && offset + cb <= m_cbSize &&
-           WriteProcessMemory(m_hProcess, Address(offset), pData, cb, &done) && done == cb;
+    return Ok() && offset + cb <= m_cbSize && WriteProcessMemory(m_hProcess, Address(offset), pData, cb, &done) &&
+           done == cb;
 }
 
 bool CRemoteMemory::Read(size_t offset, void* pData, size_t cb) const
 {
     SIZE_T done = 0;
-    return Ok() && offset + cb <= m_cbSize &&
-           ReadProcessMemory(m_hProcess, Address(offset), pData, cb, &done) && done == cb;
+    return Ok() && offset + cb <= m_cbSize && ReadProcessMemory(m_hProcess, Address(offset), pData, cb, &done) &&
+           done == cb;
 }
 
 }  // namespace uidrv

@@ -12,9 +12,9 @@ namespace uidrv
 
 struct ToolInfo
 {
-    UINT flags = 0;        // TTF_*
-    HWND hwnd = nullptr;   // the window that holds the tool
-    UINT_PTR id = 0;       // a window handle when flags has TTF_IDISHWND
+    UINT flags = 0;       // TTF_*
+    HWND hwnd = nullptr;  // the window that holds the tool
+    UINT_PTR id = 0;      // a window handle when flags has TTF_IDISHWND
     RECT rect = {};
     std::string text;
 };

@@ -46,8 +46,8 @@ std::optional<std::string> WindowText(HWND hwnd, DWORD dwTimeoutMs)
     // The length may be counted in UTF-16 units; leave room for DBCS bytes.
     std::string text(length * 2 + 1, '\0');
     DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutA(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]),
-                             SMTO_NORMAL, dwTimeoutMs, &copied))
+    if (!SendMessageTimeoutA(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]), SMTO_NORMAL,
+                             dwTimeoutMs, &copied))
         return std::nullopt;
     text.resize(strlen(text.c_str()));
     return text;
@@ -85,8 +85,7 @@ HWND WaitForWindow(DWORD dwPid, const std::function<bool(HWND)>& match, DWORD dw
 
 bool IsMainWindow(HWND hwnd)
 {
-    return IsWindowVisible(hwnd) && HasClass(hwnd, "#32770") &&
-           GetDlgItem(hwnd, kMainWindowMarkerId) != nullptr;
+    return IsWindowVisible(hwnd) && HasClass(hwnd, "#32770") && GetDlgItem(hwnd, kMainWindowMarkerId) != nullptr;
 }
 
 HWND FindMainWindow(DWORD dwPid, DWORD dwTimeoutMs)

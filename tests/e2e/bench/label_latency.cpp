@@ -82,10 +82,9 @@ int main(int argc, char** argv)
     const std::string log = folder.File("calls.log");
     e2e::CLabelWatch watch;
     uidrv::CUiProcess process;
-    const HWND hwndMain =
-        watch.Ok() ? StartKarovex(folder, "poll 1:demo1 1:demo2 loop\n", {{"VXSIM_LOG", log}, watch.Environment()},
-                                  process)
-                   : nullptr;
+    const HWND hwndMain = watch.Ok() ? StartKarovex(folder, "poll 1:demo1 1:demo2 loop\n",
+                                                    {{"VXSIM_LOG", log}, watch.Environment()}, process)
+                                     : nullptr;
     if (!hwndMain || !watch.Attach(hwndMain, kBenchStartMs))
     {
         fprintf(stderr, "no main window, or its labels cannot be watched\n");

@@ -80,8 +80,8 @@ std::vector<double> TimeStretches(const std::string& exe, const RECT& rcClient, 
     std::vector<double> ms;
     HMODULE hModule = LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     HBITMAP hPicture = hModule ? LoadBitmapA(hModule, MAKEINTRESOURCEA(IDB_BACKGROUND)) : nullptr;
-    HWND hWnd = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP | WS_VISIBLE, ptAt.x, ptAt.y,
-                                rcClient.right, rcClient.bottom, nullptr, nullptr, nullptr, nullptr);
+    HWND hWnd = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP | WS_VISIBLE, ptAt.x, ptAt.y, rcClient.right,
+                                rcClient.bottom, nullptr, nullptr, nullptr, nullptr);
     BITMAP bm{};
     if (hPicture && hWnd && GetObjectA(hPicture, sizeof bm, &bm))
     {
@@ -123,8 +123,8 @@ int main(int argc, char** argv)
     e2e::CTempFolder folder;
     uidrv::CUiProcess process;
     const HWND hwndMain = StartKarovex(folder, "poll 1:demo1 -2 repeat\n", {}, process);
-    if (!hwndMain || !uidrv::WaitUntil([&] { return uidrv::ControlText(hwndMain, IDC_NAME).value_or("") != ""; },
-                                       kBenchStartMs))
+    if (!hwndMain ||
+        !uidrv::WaitUntil([&] { return uidrv::ControlText(hwndMain, IDC_NAME).value_or("") != ""; }, kBenchStartMs))
     {
         fprintf(stderr, "no main window, or no card shown\n");
         return 1;
@@ -146,9 +146,11 @@ int main(int argc, char** argv)
 
     printf("screen %d x %d, window %ld x %ld, %d repaints after %d to warm up\n", GetSystemMetrics(SM_CXSCREEN),
            GetSystemMetrics(SM_CYSCREEN), rcClient.right, rcClient.bottom, repaints, kWarmUp);
-    printf("full repaint (picture, 17 controls, photo):  median %8.3f ms   p95 %8.3f ms\n", repaint.median, repaint.p95);
-    printf("halftone stretch of the background alone:    median %8.3f ms   p95 %8.3f ms\n", stretch.median, stretch.p95);
-    printf("ratio full repaint / stretch:                median %8.2f      p95 %8.2f\n", repaint.median / stretch.median,
-           repaint.p95 / stretch.p95);
+    printf("full repaint (picture, 17 controls, photo):  median %8.3f ms   p95 %8.3f ms\n", repaint.median,
+           repaint.p95);
+    printf("halftone stretch of the background alone:    median %8.3f ms   p95 %8.3f ms\n", stretch.median,
+           stretch.p95);
+    printf("ratio full repaint / stretch:                median %8.2f      p95 %8.2f\n",
+           repaint.median / stretch.median, repaint.p95 / stretch.p95);
     return 0;
 }

@@ -35,7 +35,13 @@ TEST_F(FaceRun, PhotoKeysOutItsWhiteSurroundAndAMissingPhotoLeavesThePicture)
     // The photo is 40 x 50, stretched to the control; points well inside
     // each of its rings.
     const auto at = [&](double fx, double fy) { return POINT{static_cast<int>(fx * cx), static_cast<int>(fy * cy)}; };
-    const struct { const char* what; POINT pt; bool bPicture; COLORREF colour; } points[] = {
+    const struct
+    {
+        const char* what;
+        POINT pt;
+        bool bPicture;
+        COLORREF colour;
+    } points[] = {
         {"white frame, top left", at(3 / 40.0, 3 / 50.0), true, 0},
         {"white frame, bottom right", at(37 / 40.0, 47 / 50.0), true, 0},
         {"(250, 250, 250) ring", at(0.5, 8 / 50.0), true, 0},

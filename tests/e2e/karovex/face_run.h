@@ -19,7 +19,11 @@ struct ExpectedLayout
 {
     int cxScreen, cyScreen;
     RECT window;
-    struct { int id; RECT rc; } controls[17];
+    struct
+    {
+        int id;
+        RECT rc;
+    } controls[17];
 };
 
 const ExpectedLayout* LayoutForThisScreen();

@@ -120,12 +120,14 @@ TEST_F(FaceRun, PictureCoversTheWindowThroughErasesAndUncovering)
                                   (rcScreen.bottom - rcScreen.top) / 2, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(hCover);
     const auto pump = [](DWORD ms) {
-        WaitUntil([] {
-            MSG msg;
-            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-                DispatchMessageA(&msg);
-            return false;
-        }, ms);
+        WaitUntil(
+            [] {
+                MSG msg;
+                while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                    DispatchMessageA(&msg);
+                return false;
+            },
+            ms);
     };
     pump(300);
     const PictureCheck covered = CheckPicture(ShotOfWindow(), picture, *m_pLayout);
@@ -151,7 +153,9 @@ TEST_F(FaceRun, StatusLinesInTheirBlueAndHolderFieldsInBlack)
         {"status line", {IDC_READER_STATE, IDC_MESSAGE}, kStatusColour, kBlack, 40},
         {"holder field",
          {IDC_NAME, IDC_SEX, IDC_NATION, IDC_BIRTH_YEAR, IDC_ADDRESS, IDC_ID_NUMBER, IDC_ISSUER, IDC_VALIDITY},
-         kBlack, kStatusColour, 10},
+         kBlack,
+         kStatusColour,
+         10},
     };
     CScenario scenario;
     scenario.Poll("-2 1:A -2 repeat").Card("A", kCardA);

@@ -28,7 +28,7 @@ class CScenario
 {
 public:
     CScenario& Init(int answer) { return Line("init " + std::to_string(answer)); }
-    CScenario& Poll(const std::string& steps) { return Line("poll " + steps); }  // e.g. "-2 0 repeat"
+    CScenario& Poll(const std::string& steps) { return Line("poll " + steps); }     // e.g. "-2 0 repeat"
     CScenario& Save(int answer) { return Line("save " + std::to_string(answer)); }  // 0: saves fail
     CScenario& Card(const std::string& id, const CardProps& props);
     CScenario& Photo(const std::string& how) { return Line("photo = " + how); }  // of the card last begun
@@ -86,7 +86,7 @@ protected:
     bool SetLabel(int id, const std::string& text) const;
     std::vector<std::string> LabelTexts() const;  // of every control, in order
     std::vector<std::string> HolderLabels() const;
-    DWORD WaitExitStatus() const;                 // kNoExitCode if it runs on
+    DWORD WaitExitStatus() const;  // kNoExitCode if it runs on
 
     CallLog Log() const;
     size_t Calls(const std::string& call) const { return CountCalls(Log(), call); }
@@ -102,7 +102,7 @@ protected:
 
     e2e::CTempFolder m_folder;
     std::string m_strAppDir = m_folder.Path() + "\\";
-    uidrv::EnvVars m_env;  // more of the program's environment
+    uidrv::EnvVars m_env;         // more of the program's environment
     uidrv::CUiProcess m_process;  // declared after the folder: killed first
     HWND m_hwndMain = nullptr;
 };

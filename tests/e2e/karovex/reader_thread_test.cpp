@@ -30,10 +30,15 @@ constexpr long long kAnswerMs = 100;
 
 CardProps CardB()
 {
-    return {{"Name", "马晓燕"},         {"Sex", "女"},         {"Nation", "回"},
-            {"BirthDay", "19580923"},   {"Address", "宁夏银川市兴庆区解放东街12号"},
-            {"IdNum", kIdB},            {"Issuer", "银川市公安局兴庆区分局"},
-            {"UseLifeStart", "20100517"}, {"UseLifeEnd", "长期"}};
+    return {{"Name", "马晓燕"},
+            {"Sex", "女"},
+            {"Nation", "回"},
+            {"BirthDay", "19580923"},
+            {"Address", "宁夏银川市兴庆区解放东街12号"},
+            {"IdNum", kIdB},
+            {"Issuer", "银川市公安局兴庆区分局"},
+            {"UseLifeStart", "20100517"},
+            {"UseLifeEnd", "长期"}};
 }
 
 long long MsSince(std::chrono::steady_clock::time_point start)
@@ -85,8 +90,7 @@ protected:
             if (log[i].call != kSaveCall || log[i].enter)
                 continue;
             const std::string held = HeldCard(log, i, readOrder);
-            std::cout << "[   INFO   ] saved " << log[i].arg.value_or("") << " while the library held " << held
-                      << "\n";
+            std::cout << "[   INFO   ] saved " << log[i].arg.value_or("") << " while the library held " << held << "\n";
             EXPECT_EQ(log[i].arg, AnsiToUtf8(RecordPath(held))) << "a record filed under another number";
         }
         EXPECT_LE(CountCalls(log, kSaveCall), 1u);

@@ -21,9 +21,16 @@ const char kReadFailed[] = "读取身份证信息失败";
 // written since.
 const char kMarker[] = "#";
 
-const std::vector<std::string> kCardALabels = {"李明轩", "男", "汉", "1988", "6", "15",
-                                               "北京市朝阳区建国路88号院3号楼1单元502号", "110105198806150315",
-                                               "北京市公安局朝阳分局", "2016.03.02-2036.03.02"};
+const std::vector<std::string> kCardALabels = {"李明轩",
+                                               "男",
+                                               "汉",
+                                               "1988",
+                                               "6",
+                                               "15",
+                                               "北京市朝阳区建国路88号院3号楼1单元502号",
+                                               "110105198806150315",
+                                               "北京市公安局朝阳分局",
+                                               "2016.03.02-2036.03.02"};
 const std::vector<std::string> kNoRecord(10);
 
 struct PollCase
@@ -129,9 +136,13 @@ TEST_F(KarovexRun, EachPollWritesItsLabelsInOrder)
     Writes read = StatusWrite(kConnected, kReadOk);
     for (size_t i = 0; i < std::size(kHolderLabelIds); ++i)
         read.push_back({kHolderLabelIds[i], kCardALabels[i]});
-    const Writes cycle[] = {StatusWrite(kConnected, kNoCard),       read, {},
-                            StatusWrite(kConnected, kSelectFailed), StatusWrite(kConnected, kReadFailed),
-                            StatusWrite(kNotConnected, ""),         {}};
+    const Writes cycle[] = {StatusWrite(kConnected, kNoCard),
+                            read,
+                            {},
+                            StatusWrite(kConnected, kSelectFailed),
+                            StatusWrite(kConnected, kReadFailed),
+                            StatusWrite(kNotConnected, ""),
+                            {}};
 
     // A whole cycle of polls that began after the watch, and the poll after
     // it: its return ends the writes of the last one.
@@ -179,14 +190,21 @@ TEST_F(KarovexRun, GoodReadShowsTheFormattedRecord)
                               {"UseLifeEnd", "20300517"}};
     ASSERT_TRUE(Start(CScenario().Card("P", padded).Card("S", sparse).Poll("1:P 0*5 1:S 0 repeat")));
 
-    const std::vector<std::string> paddedLabels = {
-        "张三丰", "男", "汉", "1980", "1", "05", " 北京市东城区 景山前街4号  ", "11010119800105003X",
-        "北京市公安局东城分局 ", "2015.01.01-长期"};
+    const std::vector<std::string> paddedLabels = {"张三丰",
+                                                   "男",
+                                                   "汉",
+                                                   "1980",
+                                                   "1",
+                                                   "05",
+                                                   " 北京市东城区 景山前街4号  ",
+                                                   "11010119800105003X",
+                                                   "北京市公安局东城分局 ",
+                                                   "2015.01.01-长期"};
     EXPECT_TRUE(WaitUntil([&] { return HolderLabels() == paddedLabels; }, kWaitMs))
         << ::testing::PrintToString(HolderLabels());
 
-    const std::vector<std::string> sparseLabels = {"李四", "", "", "2001", "12", "09", "", "110101200112090021",
-                                                   "", "2010.05.17-2030.05.17"};
+    const std::vector<std::string> sparseLabels = {
+        "李四", "", "", "2001", "12", "09", "", "110101200112090021", "", "2010.05.17-2030.05.17"};
     EXPECT_TRUE(WaitUntil([&] { return HolderLabels() == sparseLabels; }, kWaitMs))
         << ::testing::PrintToString(HolderLabels());
     EXPECT_EQ(Label(IDC_MESSAGE), kReadOk);

@@ -23,9 +23,14 @@ const char kIdC[] = "440306197512035826";
 
 CardProps Holder(const char* name, const std::optional<std::string>& idNumber)
 {
-    return {{"Name", name},         {"Sex", "女"},     {"Nation", "回"},
-            {"BirthDay", "19580923"}, {"IdNum", idNumber}, {"Issuer", "银川市公安局"},
-            {"UseLifeStart", "20100517"}, {"UseLifeEnd", "长期"}};
+    return {{"Name", name},
+            {"Sex", "女"},
+            {"Nation", "回"},
+            {"BirthDay", "19580923"},
+            {"IdNum", idNumber},
+            {"Issuer", "银川市公安局"},
+            {"UseLifeStart", "20100517"},
+            {"UseLifeEnd", "长期"}};
 }
 
 // Complete lines only.
@@ -55,8 +60,8 @@ bool FolderIsEmpty(const std::string& dir)
 struct SaveCase
 {
     const char* name;
-    const char* polls;  // card A has a good number, card B the case's; the last code repeats
-    size_t shownAfter;  // polls until the card saved is on screen
+    const char* polls;                    // card A has a good number, card B the case's; the last code repeats
+    size_t shownAfter;                    // polls until the card saved is on screen
     std::optional<std::string> idNumber;  // card B's, as the card gives it
     bool recordFolder;                    // CardBmp exists
     int save;                             // the scenario's "save": what the library answers when it can
@@ -175,14 +180,14 @@ public:
     {
         HKEY hKey = nullptr;
         DWORD disposition = 0;
-        if (RegCreateKeyExA(HKEY_CLASSES_ROOT, ".jpg", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey,
-                            &disposition) != ERROR_SUCCESS)
+        if (RegCreateKeyExA(HKEY_CLASSES_ROOT, ".jpg", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey, &disposition) !=
+            ERROR_SUCCESS)
             return false;
         m_bCreated = disposition == REG_CREATED_NEW_KEY;
         char old[256] = "";
         DWORD cb = sizeof old;
-        if (!m_bCreated && RegQueryValueExA(hKey, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(old), &cb) ==
-                               ERROR_SUCCESS)
+        if (!m_bCreated &&
+            RegQueryValueExA(hKey, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(old), &cb) == ERROR_SUCCESS)
             m_oldClass = old;
         m_bRegistered = true;
         const bool ok = SetDefault(hKey, kClass);

@@ -27,11 +27,14 @@ protected:
     void UseLibrary(const std::string& library)
     {
         const std::string dll = m_folder.File("VXReadcarder.dll");
-        if (library == "none") {
+        if (library == "none")
+        {
             ASSERT_TRUE(DeleteFileA(dll.c_str()));
         }
-        if (library == "partial") {
-            ASSERT_TRUE(CopyFileA((e2e::ModuleDir() + "\\partialreader\\VXReadcarder.dll").c_str(), dll.c_str(), FALSE));
+        if (library == "partial")
+        {
+            ASSERT_TRUE(CopyFileA((e2e::ModuleDir() + "\\partialreader\\VXReadcarder.dll").c_str(), dll.c_str(),
+                                  FALSE));
         }
     }
 };
@@ -68,15 +71,22 @@ struct ExpectedControl
 constexpr DWORD kButton = 0x5001000B;  // child, visible, tab stop, owner-drawn
 constexpr DWORD kLabel = 0x50020000;   // child, visible, group
 const ExpectedControl kTemplateOrder[] = {
-    {IDC_BTN_PRINT, "Button", kButton, 0},       {IDC_BTN_SAVE, "Button", kButton, 0},
-    {IDC_BTN_QUERY, "Button", kButton, 0},       {IDC_BTN_EXIT, "Button", kButton, 0},
+    {IDC_BTN_PRINT, "Button", kButton, 0},
+    {IDC_BTN_SAVE, "Button", kButton, 0},
+    {IDC_BTN_QUERY, "Button", kButton, 0},
+    {IDC_BTN_EXIT, "Button", kButton, 0},
     {IDC_READER_STATE, "Static", kLabel, WS_EX_TRANSPARENT},
     {IDC_MESSAGE, "Static", kLabel, WS_EX_TRANSPARENT},
-    {IDC_NAME, "Static", kLabel, 0},             {IDC_SEX, "Static", kLabel, 0},
-    {IDC_BIRTH_YEAR, "Static", kLabel, 0},       {IDC_ADDRESS, "Static", kLabel, 0},
-    {IDC_ID_NUMBER, "Static", kLabel, 0},        {IDC_NATION, "Static", kLabel, 0},
-    {IDC_BIRTH_MONTH, "Static", kLabel, 0},      {IDC_ISSUER, "Static", kLabel, 0},
-    {IDC_VALIDITY, "Static", kLabel, 0},         {IDC_BIRTH_DAY, "Static", kLabel, 0},
+    {IDC_NAME, "Static", kLabel, 0},
+    {IDC_SEX, "Static", kLabel, 0},
+    {IDC_BIRTH_YEAR, "Static", kLabel, 0},
+    {IDC_ADDRESS, "Static", kLabel, 0},
+    {IDC_ID_NUMBER, "Static", kLabel, 0},
+    {IDC_NATION, "Static", kLabel, 0},
+    {IDC_BIRTH_MONTH, "Static", kLabel, 0},
+    {IDC_ISSUER, "Static", kLabel, 0},
+    {IDC_VALIDITY, "Static", kLabel, 0},
+    {IDC_BIRTH_DAY, "Static", kLabel, 0},
     {IDC_PHOTO, "Static", kLabel, 0},
 };
 

@@ -28,8 +28,7 @@ bool CLabelWatch::Attach(HWND hwndMain, DWORD dwTimeoutMs)
     const HMODULE hModule = LoadLibraryA((ModuleDir() + "\\kxlabelwatch.dll").c_str());
     if (!m_pBlock || !hModule)
         return false;
-    const auto proc =
-        reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(hModule, kLabelWatchHookProc)));
+    const auto proc = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(hModule, kLabelWatchHookProc)));
     const HHOOK hHook =
         proc ? SetWindowsHookExA(WH_CALLWNDPROCRET, proc, hModule, GetWindowThreadProcessId(hwndMain, nullptr))
              : nullptr;

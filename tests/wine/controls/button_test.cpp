@@ -16,7 +16,8 @@ extern "C" BOOL(WINAPI* g_pImpTrackMouseEvent)(LPTRACKMOUSEEVENT) __asm__("__imp
 extern "C" BOOL(WINAPI* g_pImpTrackMouseEvent)(LPTRACKMOUSEEVENT) __asm__("__imp__TrackMouseEvent@4");
 #endif
 
-namespace {
+namespace
+{
 
 using PFNTRACKMOUSEEVENT = BOOL(WINAPI*)(LPTRACKMOUSEEVENT);
 
@@ -74,7 +75,11 @@ public:
     void SetImages(const CImageSpec& normal, const CImageSpec& selected, const CImageSpec& focus,
                    const CImageSpec& disabled)
     {
-        const struct { CBitmap* pSlot; const CImageSpec* pSpec; } slots[] = {
+        const struct
+        {
+            CBitmap* pSlot;
+            const CImageSpec* pSpec;
+        } slots[] = {
             {&m_bitmap, &normal}, {&m_bitmapSel, &selected}, {&m_bitmapFocus, &focus}, {&m_bitmapDisabled, &disabled}};
         for (const auto& s : slots)
         {
@@ -86,10 +91,7 @@ public:
         }
     }
     // As the main window loads them: the normal image in every slot but the focus one.
-    void SetNormalAndHover()
-    {
-        SetImages(Solid(kNormal), Solid(kNormal), Solid(kHover), Solid(kNormal));
-    }
+    void SetNormalAndHover() { SetImages(Solid(kNormal), Solid(kNormal), Solid(kHover), Solid(kNormal)); }
     static CImageSpec Solid(COLORREF cr)
     {
         return {8, 8, [cr](int, int) { return cr; }};
@@ -206,8 +208,21 @@ TEST(ZevBitmapButton, ImageChoicePressedThenDisabledThenHoverThenNormal)
 {
     constexpr COLORREF kSel = RGB(160, 0, 0), kFocus = RGB(0, 0, 160), kDisabled = RGB(90, 90, 90);
     constexpr COLORREF kUntouched = RGB(1, 2, 3);
-    enum { N = 1, S = 2, F = 4, D = 8, ALL = 15 };
-    const struct { UINT nState; BOOL bHover; int nSlots; COLORREF crShown; } cases[] = {
+    enum
+    {
+        N = 1,
+        S = 2,
+        F = 4,
+        D = 8,
+        ALL = 15
+    };
+    const struct
+    {
+        UINT nState;
+        BOOL bHover;
+        int nSlots;
+        COLORREF crShown;
+    } cases[] = {
         {0, FALSE, ALL, kNormal},
         {0, TRUE, ALL, kFocus},
         {ODS_FOCUS, FALSE, ALL, kNormal},  // the focus state is not looked at
@@ -235,8 +250,8 @@ TEST(ZevBitmapButton, ImageChoicePressedThenDisabledThenHoverThenNormal)
         CSelectGuard select(dc, target.GetSafeHandle());
         DRAWITEMSTRUCT dis{ODT_BUTTON, 0, 0, ODA_DRAWENTIRE, c.nState, nullptr, dc, {0, 0, 16, 16}, 0};
         button.DrawItem(&dis);
-        EXPECT_EQ(::GetPixel(dc, 8, 8), c.crShown) << "state " << c.nState << " hover " << c.bHover << " slots "
-                                                   << c.nSlots;
+        EXPECT_EQ(::GetPixel(dc, 8, 8), c.crShown)
+            << "state " << c.nState << " hover " << c.bHover << " slots " << c.nSlots;
     }
 }
 
@@ -269,8 +284,9 @@ TEST(ZevBitmapButton, BecomesOwnerDrawnWhateverButtonTypeItWas)
     CPatternDlg dlg([&](CPatternDlg& d) {
         for (const DWORD dwType : {BS_PUSHBUTTON, BS_DEFPUSHBUTTON, BS_RADIOBUTTON, BS_AUTOCHECKBOX, BS_OWNERDRAW})
         {
-            const HWND hButton = ::CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_TABSTOP | dwType, 0, 0, 20, 20, d,
-                                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kId)), nullptr, nullptr);
+            const HWND hButton =
+                ::CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_TABSTOP | dwType, 0, 0, 20, 20, d,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kId)), nullptr, nullptr);
             CTestButton button;
             ASSERT_TRUE(button.SubclassDlgItem(kId, &d)) << dwType;
             const DWORD dwStyle = static_cast<DWORD>(::GetWindowLongPtrA(hButton, GWL_STYLE));

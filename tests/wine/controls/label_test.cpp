@@ -11,7 +11,8 @@
 #include "controls/TransparentStatic.h"
 #include "pattern_dialog.h"
 
-namespace {
+namespace
+{
 
 constexpr COLORREF kStatusColour = RGB(132, 171, 211);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
@@ -101,11 +102,16 @@ TEST(TransparentStatic, RewritesLeaveOnlyTheBackgroundAndTheCurrentText)
         label.SetTextColor(kStatusColour);
         d.Show();
         SaveShot(d, "label-0-shown");
-        const struct { const char* pszText; bool bScribble; const char* pszShot; } steps[] = {
+        const struct
+        {
+            const char* pszText;
+            bool bScribble;
+            const char* pszShot;
+        } steps[] = {
             {"WWWWWWWWWWWW", false, "label-1-long"},
-            {"ii", false, "label-2-short"},     // nothing of the long text may stay
-            {"ii", true, "label-3-same"},       // the same text again still erases and repaints
-            {"", false, "label-4-empty"},       // nothing but the snapshot
+            {"ii", false, "label-2-short"},  // nothing of the long text may stay
+            {"ii", true, "label-3-same"},    // the same text again still erases and repaints
+            {"", false, "label-4-empty"},    // nothing but the snapshot
             {"WiWiWi", true, "label-5-again"},
         };
         for (const auto& step : steps)
@@ -135,8 +141,11 @@ TEST(TransparentStatic, StatusColourIsDrawnAndTheParentsBlackWinsForHolderFields
         status.SetTextColor(kStatusColour);
         holder.SetTextColor(kStatusColour);
         d.Show();
-        const struct { CTransparentStatic* pLabel; COLORREF crDrawn; } cases[] = {
-            {&status, kStatusColour}, {&holder, kBlack}};
+        const struct
+        {
+            CTransparentStatic* pLabel;
+            COLORREF crDrawn;
+        } cases[] = {{&status, kStatusColour}, {&holder, kBlack}};
         for (const auto& c : cases)
         {
             c.pLabel->SetText("WWWW");
@@ -267,7 +276,8 @@ TEST(TransparentStatic, OwnFontIsTheStaticsFontAndTheColourRequestLeavesTheConte
         CDC dc;
         ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
         const HGDIOBJ hFontBefore = ::GetCurrentObject(dc, OBJ_FONT);
-        d.SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), reinterpret_cast<LPARAM>(label.m_hWnd));
+        d.SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.GetSafeHdc()),
+                      reinterpret_cast<LPARAM>(label.m_hWnd));
         EXPECT_EQ(::GetCurrentObject(dc, OBJ_FONT), hFontBefore);
     });
     dlg.Run();

@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
+namespace
+{
 
 constexpr UINT WM_RUN_BODY = WM_APP + 1;
 constexpr int kCell = 8;
@@ -35,8 +36,7 @@ BEGIN_MESSAGE_MAP(CPatternDlg, CDialogEx)
 END_MESSAGE_MAP()
 
 CPatternDlg::CPatternDlg(std::function<void(CPatternDlg&)> body)
-    : CDialogEx(IDD_CTL_TEST),
-      m_body(std::move(body)),
+    : CDialogEx(IDD_CTL_TEST), m_body(std::move(body)),
       m_bmpPattern(MakeImage(RectWidth(kRcDialog), RectHeight(kRcDialog), &PatternAt)),
       // Crisp text: every text pixel has exactly the text colour.
       m_fontLabel(::CreateFontA(-20, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
@@ -56,9 +56,15 @@ void CPatternDlg::Layout()
 {
     ::SetWindowPos(m_hWnd, nullptr, kRcDialog.left, kRcDialog.top, RectWidth(kRcDialog), RectHeight(kRcDialog),
                    SWP_NOZORDER | SWP_NOACTIVATE);
-    const struct { int nID; RECT rc; } controls[] = {{IDC_T_STATUS, kRcStatus}, {IDC_T_HOLDER, kRcHolder},
-                                                     {IDC_T_PHOTO, kRcPhoto},   {IDC_T_HOVER, kRcHover},
-                                                     {IDC_T_PLAIN, kRcPlain}};
+    const struct
+    {
+        int nID;
+        RECT rc;
+    } controls[] = {{IDC_T_STATUS, kRcStatus},
+                    {IDC_T_HOLDER, kRcHolder},
+                    {IDC_T_PHOTO, kRcPhoto},
+                    {IDC_T_HOVER, kRcHover},
+                    {IDC_T_PLAIN, kRcPlain}};
     for (const auto& c : controls)
     {
         const HWND hCtl = GetDlgItem(c.nID);
@@ -173,7 +179,8 @@ bool CPixels::SaveBmp(const char* pszPath) const
     return std::fclose(f) == 0 && ok;
 }
 
-namespace {
+namespace
+{
 
 BITMAPINFO TopDown32(int cx, int cy)
 {

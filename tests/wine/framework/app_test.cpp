@@ -3,7 +3,8 @@
 
 #include "framework/afxwin.h"
 
-namespace {
+namespace
+{
 
 class CProbeApp : public CWinApp
 {

@@ -4,7 +4,8 @@
 
 #include "test_dialog.h"
 
-namespace {
+namespace
+{
 
 TEST(Dialog, EndDialogResultIsTheModalResult)
 {

@@ -5,7 +5,8 @@
 
 #include "test_dialog.h"
 
-namespace {
+namespace
+{
 
 std::string TextOf(HWND hWnd)
 {

@@ -3,7 +3,8 @@
 
 #include "framework/afxwin.h"
 
-namespace {
+namespace
+{
 
 TEST(Gdi, PointFontHeightFollowsTheScreenDpi)
 {
@@ -67,7 +68,11 @@ public:
                               kDisabled = RGB(90, 90, 90);
     CSlotButton()
     {
-        const struct { CBitmap* pSlot; COLORREF cr; } slots[] = {
+        const struct
+        {
+            CBitmap* pSlot;
+            COLORREF cr;
+        } slots[] = {
             {&m_bitmap, kNormal}, {&m_bitmapSel, kSel}, {&m_bitmapFocus, kFocus}, {&m_bitmapDisabled, kDisabled}};
         for (const auto& s : slots)
             Fill(*s.pSlot, s.cr);
@@ -89,7 +94,11 @@ private:
 TEST(Gdi, BitmapButtonDrawsTheFirstImageWhoseStateAppliesAtItsOwnSize)
 {
     constexpr COLORREF kUntouched = RGB(1, 2, 3);
-    const struct { UINT nState; COLORREF crShown; } cases[] = {
+    const struct
+    {
+        UINT nState;
+        COLORREF crShown;
+    } cases[] = {
         {0, CSlotButton::kNormal},
         {ODS_SELECTED | ODS_FOCUS | ODS_DISABLED, CSlotButton::kSel},
         {ODS_FOCUS | ODS_DISABLED, CSlotButton::kFocus},

@@ -5,7 +5,8 @@
 
 #include "framework/afxwin.h"
 
-namespace {
+namespace
+{
 
 UINT SetFlag(LPVOID p)
 {

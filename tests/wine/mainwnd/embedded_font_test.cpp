@@ -7,7 +7,8 @@
 #include "face_listed.h"
 #include "mainwnd/EmbeddedFont.h"
 
-namespace {
+namespace
+{
 
 // Whether the face was listed before this process registered it: Wine
 // never ends a registration, so this is known only before the first.

@@ -18,7 +18,8 @@
 #include "mainwnd/HolderPhoto.h"
 #include "pattern_dialog.h"
 
-namespace {
+namespace
+{
 
 constexpr COLORREF kInside = RGB(testphoto::kInside.r, testphoto::kInside.g, testphoto::kInside.b);
 constexpr COLORREF kAlmostWhite = RGB(testphoto::kAlmostWhite.r, testphoto::kAlmostWhite.g, testphoto::kAlmostWhite.b);
@@ -115,7 +116,12 @@ TEST_F(PhotoTest, NearWhiteSurroundShowsTheParentAndTheRestKeepsItsColours)
         EXPECT_TRUE(m_bLoaded);
         // The control is 96 x 120: 2.4 times the photo each way.
         const int cx = px.Width(), cy = px.Height();
-        const struct { const char* what; int x, y; COLORREF expected; } points[] = {
+        const struct
+        {
+            const char* what;
+            int x, y;
+            COLORREF expected;
+        } points[] = {
             {"white frame, top left", 3, 3, Pattern(3, 3)},
             {"white frame, bottom right", cx - 4, cy - 4, Pattern(cx - 4, cy - 4)},
             {"250 ring", cx / 2, 19, Pattern(cx / 2, 19)},
@@ -132,7 +138,11 @@ TEST_F(PhotoTest, FilesThatAreNoWholePictureDrawNothing)
     const std::vector<BYTE> whole = sim::EncodeBmp24(testphoto::FramedPhoto());
     std::vector<BYTE> huge = whole;
     reinterpret_cast<BITMAPINFOHEADER*>(huge.data() + sizeof(BITMAPFILEHEADER))->biWidth = 0x7FFFFFFF;
-    const struct { const char* what; std::vector<BYTE> bytes; } cases[] = {
+    const struct
+    {
+        const char* what;
+        std::vector<BYTE> bytes;
+    } cases[] = {
         {"empty", {}},
         {"truncated", std::vector<BYTE>(whole.begin(), whole.begin() + whole.size() / 2)},
         {"not a picture", std::vector<BYTE>(5000, 'x')},
@@ -160,14 +170,16 @@ TEST_F(PhotoTest, FilesThatAreNoWholePictureDrawNothing)
 // each paint shows the whole photo or nothing, never half of one.
 TEST_F(PhotoTest, PaintsRacingARewriteShowAWholePhotoOrNone)
 {
-    const std::vector<BYTE> whole = sim::EncodeBmp24(sim::Image(testphoto::kWidth, testphoto::kHeight, testphoto::kInside));
+    const std::vector<BYTE> whole =
+        sim::EncodeBmp24(sim::Image(testphoto::kWidth, testphoto::kHeight, testphoto::kInside));
     ASSERT_TRUE(WriteFileBytes(m_path, whole));
     std::atomic<bool> stop{false};
     std::thread writer([&] {
         while (!stop)
         {
-            HANDLE h = ::CreateFileA(m_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, CREATE_ALWAYS, 0, nullptr);
+            HANDLE h =
+                ::CreateFileA(m_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, CREATE_ALWAYS, 0, nullptr);
             if (h == INVALID_HANDLE_VALUE)
                 continue;
             DWORD n = 0;

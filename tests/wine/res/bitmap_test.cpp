@@ -30,7 +30,7 @@ public:
         m_header = ReadAt<BITMAPINFOHEADER>(m_bytes, 0);
     }
 
-    const BITMAPINFOHEADER &Header() const { return m_header; }
+    const BITMAPINFOHEADER& Header() const { return m_header; }
     size_t Size() const { return m_bytes.size(); }
     size_t Stride() const { return (m_header.biWidth * 3 + 3) & ~3; }
 
@@ -53,16 +53,16 @@ std::string Hex(COLORREF c)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 TEST(Artwork, Uncompressed24BitBottomUpAt2834PixelsPerMetre)
 {
-    for (const Art &art : kArt)
+    for (const Art& art : kArt)
     {
         SCOPED_TRACE(testing::Message() << "bitmap " << art.id);
         Dib dib(art.id);
         ASSERT_GE(dib.Size(), sizeof(BITMAPINFOHEADER));
-        const BITMAPINFOHEADER &h = dib.Header();
+        const BITMAPINFOHEADER& h = dib.Header();
         EXPECT_EQ(h.biSize, 40u);
         EXPECT_EQ(h.biWidth, art.width);
         EXPECT_EQ(h.biHeight, art.height) << "positive: rows stored bottom-up";
@@ -79,7 +79,7 @@ TEST(Artwork, Uncompressed24BitBottomUpAt2834PixelsPerMetre)
 TEST(Artwork, LoadsAsDeviceBitmapOfItsSize)
 {
     // The way the window and the buttons load them.
-    for (const Art &art : kArt)
+    for (const Art& art : kArt)
     {
         SCOPED_TRACE(testing::Message() << "bitmap " << art.id);
         HBITMAP bitmap = LoadBitmapW(ProgramModule(), MAKEINTRESOURCEW(art.id));
@@ -106,7 +106,7 @@ TEST(Artwork, LowerFieldIsPlain)
 
 TEST(Artwork, ButtonSquaresEndInThePlainSurround)
 {
-    for (const Art &art : kArt)
+    for (const Art& art : kArt)
     {
         if (art.id == IDB_BACKGROUND)
             continue;

@@ -13,7 +13,7 @@ namespace
 class TemplateReader
 {
 public:
-    explicit TemplateReader(const std::vector<uint8_t> &bytes) : m_bytes(bytes) {}
+    explicit TemplateReader(const std::vector<uint8_t>& bytes) : m_bytes(bytes) {}
 
     uint16_t Word() { return Next<uint16_t>(); }
     uint32_t Dword() { return Next<uint32_t>(); }
@@ -37,14 +37,15 @@ public:
     }
 
 private:
-    template <typename T> T Next()
+    template <typename T>
+    T Next()
     {
         T value = ReadAt<T>(m_bytes, m_pos);
         m_pos += sizeof(T);
         return value;
     }
 
-    const std::vector<uint8_t> &m_bytes;
+    const std::vector<uint8_t>& m_bytes;
     size_t m_pos = 0;
 };
 
@@ -60,7 +61,7 @@ struct Header
     std::wstring face;
 };
 
-Header ReadHeader(TemplateReader &r)
+Header ReadHeader(TemplateReader& r)
 {
     Header h{};
     h.version = r.Word();
@@ -84,15 +85,15 @@ Header ReadHeader(TemplateReader &r)
 struct Control
 {
     uint32_t id;
-    const wchar_t *windowClass; // predefined classes are stored by number
+    const wchar_t* windowClass;  // predefined classes are stored by number
     uint32_t style;
     uint32_t exStyle;
-    const wchar_t *text;
+    const wchar_t* text;
     int16_t x, y, cx, cy;
 };
 
-constexpr uint32_t kButton = 0x5001000B; // WS_CHILD|WS_VISIBLE|WS_TABSTOP|BS_OWNERDRAW
-constexpr uint32_t kStatic = 0x50020000; // WS_CHILD|WS_VISIBLE|WS_GROUP|SS_LEFT
+constexpr uint32_t kButton = 0x5001000B;  // WS_CHILD|WS_VISIBLE|WS_TABSTOP|BS_OWNERDRAW
+constexpr uint32_t kStatic = 0x50020000;  // WS_CHILD|WS_VISIBLE|WS_GROUP|SS_LEFT
 constexpr uint32_t kTransparent = WS_EX_TRANSPARENT;
 
 // Creation, painting and tab order.
@@ -128,7 +129,7 @@ protected:
     std::vector<uint8_t> m_bytes;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(MainDialogTemplate, HeaderStylesAndFont)
 {
@@ -157,11 +158,11 @@ TEST_F(MainDialogTemplate, SeventeenControlsInOrder)
 {
     TemplateReader r(m_bytes);
     ReadHeader(r);
-    for (const Control &c : kControls)
+    for (const Control& c : kControls)
     {
         SCOPED_TRACE(testing::Message() << "control " << c.id);
         r.AlignDword();
-        EXPECT_EQ(r.Dword(), 0u); // help number
+        EXPECT_EQ(r.Dword(), 0u);  // help number
         EXPECT_EQ(r.Dword(), c.exStyle);
         EXPECT_EQ(r.Dword(), c.style);
         int16_t x = r.Short(), y = r.Short(), cx = r.Short(), cy = r.Short();
@@ -169,7 +170,7 @@ TEST_F(MainDialogTemplate, SeventeenControlsInOrder)
         ASSERT_EQ(r.Dword(), c.id);
         EXPECT_EQ(r.StringOrOrdinal(), c.windowClass);
         EXPECT_EQ(r.StringOrOrdinal(), c.text);
-        EXPECT_EQ(r.Word(), 0); // no creation data
+        EXPECT_EQ(r.Word(), 0);  // no creation data
     }
     EXPECT_EQ(r.Position(), m_bytes.size()) << "nothing after the seventeenth control";
 }

@@ -20,12 +20,11 @@ struct Family
     NEWTEXTMETRICW metrics;
 };
 
-int CALLBACK OnFamily(const LOGFONTW *lf, const TEXTMETRICW *tm, DWORD type, LPARAM param)
+int CALLBACK OnFamily(const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD type, LPARAM param)
 {
-    const auto *full = reinterpret_cast<const ENUMLOGFONTEXW *>(lf);
-    const auto *ntm = reinterpret_cast<const NEWTEXTMETRICW *>(tm);
-    reinterpret_cast<std::vector<Family> *>(param)->push_back(
-        {full->elfLogFont.lfFaceName, full->elfStyle, type, *ntm});
+    const auto* full = reinterpret_cast<const ENUMLOGFONTEXW*>(lf);
+    const auto* ntm = reinterpret_cast<const NEWTEXTMETRICW*>(tm);
+    reinterpret_cast<std::vector<Family>*>(param)->push_back({full->elfLogFont.lfFaceName, full->elfStyle, type, *ntm});
     return 1;
 }
 
@@ -55,7 +54,7 @@ public:
     static inline bool s_bInstalled = false;
 };
 
-const auto *const g_faceBefore = testing::AddGlobalTestEnvironment(new CFaceBeforeRegistrationEnv);
+const auto* const g_faceBefore = testing::AddGlobalTestEnvironment(new CFaceBeforeRegistrationEnv);
 
 class EmbeddedFont : public testing::Test
 {
@@ -107,7 +106,7 @@ private:
     HGDIOBJ m_old;
 };
 
-} // namespace
+}  // namespace
 
 TEST(EmbeddedFontResource, IsTrueTypeOutlinesSfntVersionOne)
 {
@@ -120,7 +119,7 @@ TEST_F(EmbeddedFont, EnumeratesAsFixedPitchRegularTrueType)
 {
     std::vector<Family> found = EnumerateFamily();
     ASSERT_FALSE(found.empty()) << "the registered face is not listed";
-    for (const Family &f : found)
+    for (const Family& f : found)
     {
         EXPECT_EQ(f.face, kFamily);
         EXPECT_EQ(f.style, L"Regular");

@@ -10,7 +10,7 @@ namespace
 {
 
 #pragma pack(push, 2)
-struct GroupEntry // GRPICONDIRENTRY
+struct GroupEntry  // GRPICONDIRENTRY
 {
     BYTE width, height, colours, reserved;
     WORD planes, bitCount;
@@ -24,7 +24,7 @@ std::vector<uint8_t> IconImage()
     return ResourceBytes(RT_ICON, MAKEINTRESOURCEW(1), kLangChinesePrc);
 }
 
-} // namespace
+}  // namespace
 
 TEST(ProgramIcon, GroupNamesOneImage)
 {

@@ -20,7 +20,7 @@ struct Expected
     LPCWSTR type;
     LPCWSTR name;
     WORD lang;
-    DWORD size; // 0: not fixed by the format
+    DWORD size;  // 0: not fixed by the format
 };
 
 const Expected kInventory[] = {
@@ -52,11 +52,11 @@ std::wstring Key(LPCWSTR id)
     return text;
 }
 
-using Entry = std::tuple<std::wstring, std::wstring, WORD>; // type, name, language
+using Entry = std::tuple<std::wstring, std::wstring, WORD>;  // type, name, language
 
 BOOL CALLBACK OnLanguage(HMODULE, LPCWSTR type, LPCWSTR name, WORD lang, LONG_PTR param)
 {
-    reinterpret_cast<std::set<Entry> *>(param)->insert({Key(type), Key(name), lang});
+    reinterpret_cast<std::set<Entry>*>(param)->insert({Key(type), Key(name), lang});
     return TRUE;
 }
 
@@ -66,11 +66,11 @@ BOOL CALLBACK OnName(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR param)
     return TRUE;
 }
 
-} // namespace
+}  // namespace
 
 TEST(ResourceInventory, EachResourceUnderItsNumberAndLanguage)
 {
-    for (const Expected &e : kInventory)
+    for (const Expected& e : kInventory)
     {
         SCOPED_TRACE(testing::Message() << "type " << Key(e.type).c_str() << " name " << Key(e.name).c_str());
         std::vector<uint8_t> bytes = ResourceBytes(e.type, e.name, e.lang);
@@ -87,17 +87,17 @@ TEST(ResourceInventory, NoOtherNamesOrLanguagesOfTheseTypes)
     // Catches a second font directory from a FONT statement, or a resource
     // that slipped into the wrong language.
     std::set<Entry> expected, found;
-    for (const Expected &e : kInventory)
+    for (const Expected& e : kInventory)
         expected.insert({Key(e.type), Key(e.name), e.lang});
     std::set<std::wstring> types;
-    for (const Expected &e : kInventory)
+    for (const Expected& e : kInventory)
         types.insert(Key(e.type));
-    for (const Expected &e : kInventory)
+    for (const Expected& e : kInventory)
     {
         if (types.erase(Key(e.type)))
             EnumResourceNamesW(ProgramModule(), e.type, OnName, reinterpret_cast<LONG_PTR>(&found));
     }
-    for (const Entry &entry : found)
+    for (const Entry& entry : found)
         EXPECT_TRUE(expected.count(entry)) << "unexpected resource: type " << std::get<0>(entry).c_str() << " name "
                                            << std::get<1>(entry).c_str() << " language " << std::get<2>(entry);
     EXPECT_EQ(found.size(), expected.size());

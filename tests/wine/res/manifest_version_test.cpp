@@ -26,12 +26,12 @@ protected:
         ASSERT_FALSE(m_block.empty());
     }
 
-    std::wstring String(const wchar_t *name)
+    std::wstring String(const wchar_t* name)
     {
         std::wstring path = std::wstring(L"\\StringFileInfo\\080404B0\\") + name;
-        wchar_t *value = nullptr;
+        wchar_t* value = nullptr;
         UINT length = 0;
-        if (!VerQueryValueW(m_block.data(), path.c_str(), reinterpret_cast<void **>(&value), &length) || !value)
+        if (!VerQueryValueW(m_block.data(), path.c_str(), reinterpret_cast<void**>(&value), &length) || !value)
             return L"<missing>";
         return value;
     }
@@ -39,14 +39,14 @@ protected:
     std::vector<uint8_t> m_block;
 };
 
-} // namespace
+}  // namespace
 
 TEST(Manifest, AsInvokerDpiAwareWithoutDependencies)
 {
     std::string xml = Manifest();
     ASSERT_FALSE(xml.empty());
-    EXPECT_TRUE(
-        std::regex_search(xml, std::regex(R"(<requestedExecutionLevel\s+level="asInvoker"\s+uiAccess="false")")));
+    EXPECT_TRUE(std::regex_search(xml,
+                                  std::regex(R"(<requestedExecutionLevel\s+level="asInvoker"\s+uiAccess="false")")));
     EXPECT_TRUE(std::regex_search(xml, std::regex(R"(<dpiAware[^>]*>\s*true\s*</dpiAware>)")));
     EXPECT_TRUE(std::regex_search(xml, std::regex(R"(xmlns="urn:schemas-microsoft-com:asm.v1")")));
     // No common-controls 6 dependency: the controls stay classic.
@@ -56,9 +56,9 @@ TEST(Manifest, AsInvokerDpiAwareWithoutDependencies)
 
 TEST_F(VersionBlock, FixedInfo)
 {
-    VS_FIXEDFILEINFO *fixed = nullptr;
+    VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
-    ASSERT_TRUE(VerQueryValueW(m_block.data(), L"\\", reinterpret_cast<void **>(&fixed), &length));
+    ASSERT_TRUE(VerQueryValueW(m_block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
     ASSERT_EQ(length, sizeof(VS_FIXEDFILEINFO));
     EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
     EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
@@ -74,22 +74,21 @@ TEST_F(VersionBlock, FixedInfo)
 
 TEST_F(VersionBlock, ChineseUnicodeStrings)
 {
-    const std::pair<const wchar_t *, const wchar_t *> fixed[] = {
-        {L"FileDescription", L"Karovex"},      {L"FileVersion", L"1.0.0.1"},
-        {L"ProductVersion", L"1.0.0.1"},       {L"InternalName", L"Karovex.exe"},
-        {L"OriginalFilename", L"Karovex.exe"},
+    const std::pair<const wchar_t*, const wchar_t*> fixed[] = {
+        {L"FileDescription", L"Karovex"},  {L"FileVersion", L"1.0.0.1"},          {L"ProductVersion", L"1.0.0.1"},
+        {L"InternalName", L"Karovex.exe"}, {L"OriginalFilename", L"Karovex.exe"},
     };
-    for (const auto &[name, value] : fixed)
+    for (const auto& [name, value] : fixed)
         EXPECT_EQ(String(name), value) << name;
-    for (const wchar_t *name : {L"CompanyName", L"LegalCopyright", L"ProductName"})
+    for (const wchar_t* name : {L"CompanyName", L"LegalCopyright", L"ProductName"})
     {
         std::wstring value = String(name);
         EXPECT_TRUE(value != L"<missing>" && !value.empty()) << name;
     }
 
-    WORD *translation = nullptr;
+    WORD* translation = nullptr;
     UINT length = 0;
-    ASSERT_TRUE(VerQueryValueW(m_block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void **>(&translation),
+    ASSERT_TRUE(VerQueryValueW(m_block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
                                &length));
     ASSERT_EQ(length, 4u);
     EXPECT_EQ(translation[0], 0x0804);

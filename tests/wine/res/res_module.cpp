@@ -10,8 +10,8 @@ std::wstring ProgramPath()
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring path(self);
-    path.resize(path.find_last_of(L'\\'));     // the test folder
-    path.resize(path.find_last_of(L'\\') + 1); // the build folder
+    path.resize(path.find_last_of(L'\\'));      // the test folder
+    path.resize(path.find_last_of(L'\\') + 1);  // the build folder
     return path + L"bin\\Karovex.exe";
 }
 
@@ -28,13 +28,13 @@ std::vector<uint8_t> ResourceBytes(LPCWSTR type, LPCWSTR name, WORD lang)
     HMODULE module = ProgramModule();
     HRSRC info = module ? FindResourceExW(module, type, name, lang) : nullptr;
     HGLOBAL loaded = info ? LoadResource(module, info) : nullptr;
-    const auto *data = static_cast<const uint8_t *>(loaded ? LockResource(loaded) : nullptr);
+    const auto* data = static_cast<const uint8_t*>(loaded ? LockResource(loaded) : nullptr);
     if (!data)
         return {};
     return std::vector<uint8_t>(data, data + SizeofResource(module, info));
 }
 
-} // namespace kxtest
+}  // namespace kxtest
 
 namespace
 {
@@ -51,6 +51,6 @@ public:
     }
 };
 
-const auto *const g_program = ::testing::AddGlobalTestEnvironment(new CProgramEnv);
+const auto* const g_program = ::testing::AddGlobalTestEnvironment(new CProgramEnv);
 
-} // namespace
+}  // namespace

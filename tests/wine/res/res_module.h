@@ -23,7 +23,8 @@ std::vector<uint8_t> ResourceBytes(LPCWSTR type, LPCWSTR name, WORD lang);
 constexpr WORD kLangChinesePrc = 2052;
 constexpr WORD kLangEnglishUs = 1033;
 
-template <typename T> T ReadAt(const std::vector<uint8_t> &bytes, size_t offset)
+template <typename T>
+T ReadAt(const std::vector<uint8_t>& bytes, size_t offset)
 {
     T value{};
     if (offset + sizeof(T) <= bytes.size())
@@ -31,4 +32,4 @@ template <typename T> T ReadAt(const std::vector<uint8_t> &bytes, size_t offset)
     return value;
 }
 
-} // namespace kxtest
+}  // namespace kxtest

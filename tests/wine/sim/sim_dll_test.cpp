@@ -19,7 +19,8 @@
 #include "image.h"
 #include "record.h"
 
-namespace {
+namespace
+{
 
 std::wstring ProgramDir()
 {
@@ -29,16 +30,23 @@ std::wstring ProgramDir()
     return dir.substr(0, dir.find_last_of(L'\\'));
 }
 
-std::wstring Widen(const char* ascii) { return std::wstring(ascii, ascii + strlen(ascii)); }
+std::wstring Widen(const char* ascii)
+{
+    return std::wstring(ascii, ascii + strlen(ascii));
+}
 
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 std::vector<uint8_t> ReadBytes(const std::wstring& path)
 {
     std::vector<uint8_t> bytes;
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
+    const HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return bytes;
     bytes.resize(GetFileSize(file, nullptr));
     DWORD read = 0;
     ReadFile(file, bytes.data(), DWORD(bytes.size()), &read, nullptr);
@@ -59,10 +67,13 @@ void RemoveTree(const std::wstring& dir)
 {
     WIN32_FIND_DATAW found;
     const HANDLE find = FindFirstFileW((dir + L"\\*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
+    if (find != INVALID_HANDLE_VALUE)
+    {
+        do
+        {
             const std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..") continue;
+            if (name == L"." || name == L"..")
+                continue;
             const std::wstring path = dir + L"\\" + name;
             if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                 RemoveTree(path);
@@ -81,19 +92,24 @@ sim::Image Decode(const std::wstring& path)
     ULONG_PTR token = 0;
     GdiplusStartupInput input;
     sim::Image out;
-    if (GdiplusStartup(&token, &input, nullptr) != Ok) return out;
+    if (GdiplusStartup(&token, &input, nullptr) != Ok)
+        return out;
     GpBitmap* bitmap = nullptr;
-    if (DllExports::GdipCreateBitmapFromFile(path.c_str(), &bitmap) == Ok) {
+    if (DllExports::GdipCreateBitmapFromFile(path.c_str(), &bitmap) == Ok)
+    {
         UINT w = 0, h = 0;
         DllExports::GdipGetImageWidth(bitmap, &w);
         DllExports::GdipGetImageHeight(bitmap, &h);
         const GpRect all{0, 0, INT(w), INT(h)};
         BitmapData data{};
-        if (DllExports::GdipBitmapLockBits(bitmap, &all, ImageLockModeRead, PixelFormat24bppRGB, &data) == Ok) {
+        if (DllExports::GdipBitmapLockBits(bitmap, &all, ImageLockModeRead, PixelFormat24bppRGB, &data) == Ok)
+        {
             out = sim::Image(int(w), int(h));
-            for (int y = 0; y < out.height; ++y) {
+            for (int y = 0; y < out.height; ++y)
+            {
                 const auto* row = static_cast<const BYTE*>(data.Scan0) + y * data.Stride;
-                for (int x = 0; x < out.width; ++x) out.at(x, y) = {row[3 * x + 2], row[3 * x + 1], row[3 * x]};
+                for (int x = 0; x < out.width; ++x)
+                    out.at(x, y) = {row[3 * x + 2], row[3 * x + 1], row[3 * x]};
             }
             DllExports::GdipBitmapUnlockBits(bitmap, &data);
         }
@@ -108,8 +124,10 @@ sim::Image Decode(const std::wstring& path)
 int Differing(const sim::Image& a, const sim::Image& b, const sim::Box& box)
 {
     int n = 0;
-    for (int y = box.y; y < box.y + box.h; ++y) {
-        for (int x = box.x; x < box.x + box.w; ++x) {
+    for (int y = box.y; y < box.y + box.h; ++y)
+    {
+        for (int x = box.x; x < box.x + box.w; ++x)
+        {
             const sim::Rgb p = a.at(x, y), q = b.at(x, y);
             n += std::abs(p.r - q.r) > 100 || std::abs(p.g - q.g) > 100 || std::abs(p.b - q.b) > 100;
         }
@@ -125,10 +143,12 @@ protected:
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
         static int s_nRun = 0;
-        m_dir = std::wstring(temp) + L"vxsim-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++s_nRun);
+        m_dir =
+            std::wstring(temp) + L"vxsim-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++s_nRun);
         ASSERT_TRUE(CreateDirectoryW(m_dir.c_str(), nullptr));
         const std::wstring source = ProgramDir() + L"\\" + Widen(SIM_DLL_FROM_TESTS);
-        ASSERT_TRUE(CopyFileW(source.c_str(), (m_dir + L"\\VXReadcarder.dll").c_str(), FALSE)) << "no DLL at " << SIM_DLL_FROM_TESTS;
+        ASSERT_TRUE(CopyFileW(source.c_str(), (m_dir + L"\\VXReadcarder.dll").c_str(), FALSE))
+            << "no DLL at " << SIM_DLL_FROM_TESTS;
         m_log = m_dir + L"\\calls.log";
         SetEnvironmentVariableW(L"VXSIM_SCENARIO", nullptr);
         SetEnvironmentVariableW(L"VXSIM_LOG", m_log.c_str());
@@ -137,7 +157,8 @@ protected:
 
     void TearDown() override
     {
-        if (m_hDll) FreeLibrary(m_hDll);
+        if (m_hDll)
+            FreeLibrary(m_hDll);
         SetEnvironmentVariableW(L"VXSIM_SCENARIO", nullptr);
         SetEnvironmentVariableW(L"VXSIM_LOG", nullptr);
         DeleteFileW(Photo().c_str());
@@ -151,7 +172,8 @@ protected:
     {
         const std::wstring path = m_dir + (besideDll ? L"\\VXReadcarder.scenario" : L"\\test.scenario");
         WriteBytes(path, text);
-        if (!besideDll) SetEnvironmentVariableW(L"VXSIM_SCENARIO", path.c_str());
+        if (!besideDll)
+            SetEnvironmentVariableW(L"VXSIM_SCENARIO", path.c_str());
     }
 
     void Load()
@@ -176,7 +198,8 @@ protected:
     std::vector<int> Codes(int polls)
     {
         std::vector<int> codes;
-        for (int i = 0; i < polls; ++i) codes.push_back(ReadCard());
+        for (int i = 0; i < polls; ++i)
+            codes.push_back(ReadCard());
         return codes;
     }
 
@@ -186,7 +209,8 @@ protected:
         const std::vector<uint8_t> bytes = ReadBytes(log);
         const std::string text(bytes.begin(), bytes.end());
         std::vector<sim::LogLine> lines;
-        for (size_t start = 0; start < text.size();) {
+        for (size_t start = 0; start < text.size();)
+        {
             const size_t end = text.find('\n', start);
             sim::LogLine line;
             EXPECT_TRUE(sim::ParseLogLine(text.substr(start, end - start), line)) << text.substr(start, end - start);
@@ -233,7 +257,8 @@ TEST_F(SimDll, SequenceAndRunOut)
         {"poll -2 1:demo2 loop\n", {-2, 1, -2, 1, -2}},
         {"init 0\npoll 1:demo1\n", {-1, -1}},  // a failed start: no reader
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.scenario);
         Scenario(c.scenario);
         Load();
@@ -283,11 +308,13 @@ TEST_F(SimDll, ValueStaysWholeWhileAnotherThreadReadsCards)
     ASSERT_EQ(ReadCard(), 1);
     std::atomic<bool> done{false};
     std::thread cards([&] {
-        while (!done) ReadCard();
+        while (!done)
+            ReadCard();
     });
     const std::wstring wa = Widen(a.c_str()), wb = Widen(b.c_str());
     int reads = 0, torn = 0;
-    for (const DWORD start = GetTickCount(); reads < 5000 && GetTickCount() - start < 1500; ++reads) {
+    for (const DWORD start = GetTickCount(); reads < 5000 && GetTickCount() - start < 1500; ++reads)
+    {
         const wchar_t* value = GetPropValue(L"Address");
         const std::wstring first = value ? value : L"";
         SwitchToThread();  // the other thread reads a card meanwhile
@@ -299,8 +326,10 @@ TEST_F(SimDll, ValueStaysWholeWhileAnotherThreadReadsCards)
     EXPECT_EQ(torn, 0) << "of " << reads << " reads";
 
     int logged = 0, badLines = 0;
-    for (const sim::LogLine& line : LogLines()) {
-        if (line.call != "VXRC_GetPropValue" || line.enter) continue;
+    for (const sim::LogLine& line : LogLines())
+    {
+        if (line.call != "VXRC_GetPropValue" || line.enter)
+            continue;
         ++logged;
         badLines += line.result != a && line.result != b;
     }
@@ -397,7 +426,8 @@ TEST_F(SimDll, RecordPrintsEachValueInItsRoom)
         {"below the address", {fx + Mm(17), fy + Mm(44.8), Mm(9.5), Mm(5)}, false},
         {"card title", {bx + Mm(20), by + Mm(6), Mm(60), Mm(22)}, false},
     };
-    for (const Room& room : rooms) {
+    for (const Room& room : rooms)
+    {
         SCOPED_TRACE(room.what);
         if (room.printed)
             EXPECT_GT(Differing(a, b, room.box), 100);
@@ -408,7 +438,8 @@ TEST_F(SimDll, RecordPrintsEachValueInItsRoom)
 
 TEST_F(SimDll, SaveAnswersTheScenarioWithoutWriting)
 {
-    for (const int answer : {0, 2, -1}) {
+    for (const int answer : {0, 2, -1})
+    {
         SCOPED_TRACE(answer);
         Scenario("save " + std::to_string(answer) + "\npoll 1:demo1\n");
         Load();
@@ -443,7 +474,8 @@ TEST_F(SimDll, ScenarioErrorFailsInitAndIsLogged)
         {"poll -2\ncard A\nNmae = x\n", "line 3: unknown property 'Nmae'"},
         {"poll 1:A\ncard A\nphoto = file absent.bmp\n", "card A: no photo file"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.scenario);
         DeleteFileW(m_log.c_str());
         Scenario(c.scenario);
@@ -509,10 +541,11 @@ TEST_F(SimDll, LogTellsCallsThreadsAndArguments)
     // Each call as an enter line and then its leave line.
     const std::vector<sim::LogLine> lines = LogLines();
     ASSERT_EQ(lines.size(), 14u);
-    const char* const calls[] = {"VXRC_Init", "VXRC_ReadCard", "VXRC_ReadCard", "VXRC_GetPropValue",
+    const char* const calls[] = {"VXRC_Init",         "VXRC_ReadCard",   "VXRC_ReadCard", "VXRC_GetPropValue",
                                  "VXRC_GetPropValue", "VXRC_SaveIDCard", "VXRC_Unit"};
     const char* const results[] = {"1", "-2", "1", u8"王五 ", "(null)", "1", "1"};
-    for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
         SCOPED_TRACE(i);
         const size_t call = i / 2;
         EXPECT_EQ(lines[i].call, calls[call]);
@@ -521,7 +554,8 @@ TEST_F(SimDll, LogTellsCallsThreadsAndArguments)
         EXPECT_EQ(lines[i].arg, lines[i - i % 2].arg);
         const bool onWorker = call >= 1 && call <= 4;
         EXPECT_EQ(lines[i].thread, onWorker ? worker : GetCurrentThreadId());
-        if (i > 0) {
+        if (i > 0)
+        {
             EXPECT_GE(lines[i].ms, lines[i - 1].ms);
             EXPECT_GE(lines[i].ticks, lines[i - 1].ticks);
         }
@@ -531,7 +565,8 @@ TEST_F(SimDll, LogTellsCallsThreadsAndArguments)
     EXPECT_FALSE(lines[9].resultQuoted);
     EXPECT_EQ(lines[7].arg, "Name");
     std::string utf8Path(path.size() * 3, '\0');
-    utf8Path.resize(WideCharToMultiByte(CP_UTF8, 0, path.c_str(), int(path.size()), &utf8Path[0], int(utf8Path.size()), nullptr, nullptr));
+    utf8Path.resize(WideCharToMultiByte(CP_UTF8, 0, path.c_str(), int(path.size()), &utf8Path[0], int(utf8Path.size()),
+                                        nullptr, nullptr));
     EXPECT_EQ(lines[11].arg, utf8Path);
     EXPECT_FALSE(lines[0].arg);
 }
@@ -556,7 +591,8 @@ TEST_F(SimDll, LogShowsCallsInProgressAtOnce)
         const std::string text(bytes.begin(), bytes.end());
         return text.find("> VXRC_ReadCard\n") != text.rfind("> VXRC_ReadCard\n");
     };
-    for (const DWORD start = GetTickCount(); !entered() && GetTickCount() - start < 5000;) Sleep(1);
+    for (const DWORD start = GetTickCount(); !entered() && GetTickCount() - start < 5000;)
+        Sleep(1);
     EXPECT_TRUE(GetPropValue(L"Name"));
     slow.join();
 
