@@ -27,4 +27,20 @@ TEST(RecordPath, OnlyLettersAndDigitsNameARecord)
     EXPECT_TRUE(IsSafeRecordName(std::string(kMaxRecordNameLength, '9')));
 }
 
+// Windows opens these as devices even as "CardBmp\CON.jpg"; names that only
+// begin or end like one are plain files.
+TEST(RecordPath, DeviceNamesNameNoRecord)
+{
+    for (const char* device : {"CON", "con", "PRN", "AUX", "NUL", "nUl", "COM1", "COM9", "com0", "LPT1", "lpt9"})
+    {
+        EXPECT_TRUE(IsDeviceName(device)) << device;
+        EXPECT_FALSE(IsSafeRecordName(device)) << device;
+    }
+    for (const char* file : {"CONX", "XCON", "CO", "NULL", "COM", "COM10", "COMA", "LPT", "AUX1", "PRN0", "NU1"})
+    {
+        EXPECT_FALSE(IsDeviceName(file)) << file;
+        EXPECT_TRUE(IsSafeRecordName(file)) << file;
+    }
+}
+
 }  // namespace
