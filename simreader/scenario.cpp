@@ -96,8 +96,10 @@ std::u16string ToUtf16(std::string_view utf8)
 }
 
 // A value: "quoted" (a doubled quote stands for one; a comment may follow)
-// or bare (the rest of the line, trimmed). `quoted` tells which.
-std::string ParseValue(std::string_view s, bool& quoted)
+// or bare (the rest of the line, trimmed). `quoted` tells which. With
+// `after`, whatever follows the closing quote goes there, for the caller to
+// judge.
+std::string ParseValue(std::string_view s, bool& quoted, std::string_view* after = nullptr)
 {
     s = Trim(s);
     quoted = !s.empty() && s[0] == '"';
@@ -118,12 +120,75 @@ std::string ParseValue(std::string_view s, bool& quoted)
         else
         {
             const std::string_view rest = Trim(s.substr(i + 1));
-            if (!rest.empty() && rest[0] != '#')
+            if (after)
+                *after = rest;
+            else if (!rest.empty() && rest[0] != '#')
                 throw Error{"unexpected text after the closing quote"};
             return value;
         }
     }
     throw Error{"missing closing quote"};
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// \uXXXX is that UTF-16 code unit, a lone surrogate too; any other
+// backslash is itself.
+std::u16string Unescape(std::string_view text)
+{
+    std::u16string out;
+    size_t plain = 0;
+    for (size_t i = 0; i + 6 <= text.size(); ++i)
+    {
+        if (text[i] != '\\' || text[i + 1] != 'u')
+            continue;
+        int unit = 0;
+        for (size_t k = i + 2; k < i + 6 && unit >= 0; ++k)
+            unit = HexDigit(text[k]) < 0 ? -1 : unit * 16 + HexDigit(text[k]);
+        if (unit < 0)
+            continue;
+        out += ToUtf16(text.substr(plain, i - plain));
+        out += char16_t(unit);
+        plain = i + 6;
+        i += 5;
+    }
+    return out + ToUtf16(text.substr(plain));
+}
+
+// A card value: as ParseValue; a quoted one may hold \uXXXX escapes and be
+// followed by `* COUNT` for that many copies of it (a very long value).
+std::u16string ParseCardValue(std::string_view s, bool& quoted)
+{
+    std::string_view after;
+    const std::string text = ParseValue(s, quoted, &after);
+    if (!quoted)
+        return ToUtf16(text);
+    int copies = 1;
+    if (!after.empty() && after[0] == '*')
+    {
+        const std::vector<std::string_view> words = Words(after.substr(1));
+        if (words.size() != 1 || !ParseInt(words[0], 1, kMaxRepeat, copies))
+            throw Error{"a copy count is written \"VALUE\" * COUNT, COUNT 1 to " + std::to_string(kMaxRepeat)};
+    }
+    else if (!after.empty() && after[0] != '#')
+    {
+        throw Error{"unexpected text after the closing quote"};
+    }
+    const std::u16string one = Unescape(text);
+    std::u16string value;
+    value.reserve(one.size() * size_t(copies));
+    for (int i = 0; i < copies; ++i)
+        value += one;
+    return value;
 }
 
 struct CardRef
@@ -245,8 +310,10 @@ void CParser::Directive(const std::vector<std::string_view>& words, std::string_
     if (name == "save")
     {
         Once(name);
-        if (!one || !ParseInt(words[1], INT_MIN, INT_MAX, m_scenario.save))
-            throw Error{"save takes one integer"};
+        const bool nofile = words.size() == 3 && words[2] == "nofile";
+        if ((!one && !nofile) || !ParseInt(words[1], INT_MIN, INT_MAX, m_scenario.save))
+            throw Error{"save takes one integer, and may add nofile"};
+        m_scenario.saveWrites = !nofile;
         return;
     }
     throw Error{"unknown line '" + name + "' (expected init, poll, delay, save, log, card or KEY = VALUE)"};
@@ -299,11 +366,11 @@ void CParser::Property(std::string_view key, std::string_view value)
                     "' (Name, Sex, Nation, BirthDay, Address, IdNum, Issuer, UseLifeStart, UseLifeEnd, photo)"};
     Once(name);
     bool quoted = false;
-    const std::string text = ParseValue(value, quoted);
-    if (!quoted && text == "(null)")
+    std::u16string text = ParseCardValue(value, quoted);
+    if (!quoted && text == u"(null)")
         card.props[index].reset();
     else
-        card.props[index] = ToUtf16(text);
+        card.props[index] = std::move(text);
 }
 
 Photo CParser::ParsePhoto(std::string_view value)

@@ -30,8 +30,9 @@ struct Scenario
     int init = 1;                // answer of VXRC_Init
     std::vector<PollStep> poll;  // never empty after parsing
     RunOut runOut = kRepeatLast;
-    int delayMs = 0;  // each VXRC_ReadCard takes this long
-    int save = 1;     // VXRC_SaveIDCard: 1 writes the record; any other answer is given without writing
+    int delayMs = 0;         // each VXRC_ReadCard takes this long
+    int save = 1;            // VXRC_SaveIDCard: 1 writes the record; any other answer is given without writing
+    bool saveWrites = true;  // false: even 1 is answered without writing (a library that lies)
     std::optional<std::u16string> log;  // call log path as written
     std::vector<Card> cards;            // those the sequence names
 };

@@ -147,7 +147,7 @@ int CSimReader::SaveIDCard(const wchar_t* path)
     sim::Image photo;
     {
         CLock lock(m_lock);
-        if (m_scenario.save != 1)
+        if (m_scenario.save != 1 || !m_scenario.saveWrites)
             return m_scenario.save;
         if (!m_bHasCard)
             return 0;

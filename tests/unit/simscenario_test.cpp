@@ -102,6 +102,38 @@ TEST(SimScenario, CardValues)
     EXPECT_EQ(b.photo.style, sim::FindDemoCard("demo2")->photo.style);
 }
 
+// Values a card could not be written with otherwise: any UTF-16 code unit
+// (a lone surrogate, a control character) as \uXXXX, and a long value as
+// copies of a quoted piece. A backslash that starts no escape is itself.
+TEST(SimScenario, EscapesAndCopiesInQuotedValues)
+{
+    const sim::Scenario s = Parse(u8"poll 1:A\n"
+                                  u8"card A\n"
+                                  u8"  Name = \"a\\uD800b\\udc00\\u0001\\u000A\"\n"
+                                  u8"  Address = \"北京\" * 3000   # a long address\n"
+                                  u8"  Issuer = \"C:\\x\\u12\\u12G4\\\"\n"
+                                  u8"  Sex = a\\u0041\n"
+                                  u8"  Nation = \"\\u6C49\" *1\n"
+                                  u8"  UseLifeEnd = \"\" * 5\n");
+    const sim::Card& a = s.cards.at(0);
+    EXPECT_EQ(a[sim::kName], std::u16string(u"a") + char16_t(0xD800) + u"b" + char16_t(0xDC00) + u"\x01\n");
+    EXPECT_EQ(a[sim::kAddress]->size(), 6000u);
+    EXPECT_EQ(a[sim::kAddress]->substr(5996), u"北京北京");
+    EXPECT_EQ(a[sim::kIssuer], u"C:\\x\\u12\\u12G4\\");
+    EXPECT_EQ(a[sim::kSex], u"a\\u0041");  // bare values are taken as written
+    EXPECT_EQ(a[sim::kNation], u"汉");
+    EXPECT_EQ(a[sim::kUseLifeEnd], u"");
+}
+
+// "save 1 nofile": a library that reports a save it did not make.
+TEST(SimScenario, SaveMayAnswerWithoutWriting)
+{
+    EXPECT_TRUE(Parse("save 0\n").saveWrites);
+    const sim::Scenario s = Parse("save 1 nofile\n");
+    EXPECT_EQ(s.save, 1);
+    EXPECT_FALSE(s.saveWrites);
+}
+
 TEST(SimScenario, Photos)
 {
     const sim::Scenario s = Parse("poll 1:A 1:B 1:C 1:D\ncard A\nphoto = portrait 3\ncard B\nphoto = keep\n"
@@ -158,6 +190,11 @@ TEST(SimScenario, Errors)
         {"card A B\n", 1, "expected: card NAME"},
         {"card A\nName = \"open\n", 2, "missing closing quote"},
         {"card A\nName = \"x\" y\n", 2, "after the closing quote"},
+        {"card A\nName = \"x\" * 0\n", 2, "copy count"},
+        {"card A\nName = \"x\" * 100001\n", 2, "copy count"},
+        {"card A\nName = \"x\" * 2 3\n", 2, "copy count"},
+        {"card A\nName = \"x\" *\n", 2, "copy count"},
+        {"save 1 file\n", 1, "may add nofile"},
         {"card A\nphoto = picture\n", 2, "photo takes"},
         {"card A\nphoto = file\n", 2, "needs a path"},
         {"speed 3\n", 1, "unknown line 'speed'"},
@@ -170,7 +207,7 @@ TEST(SimScenario, Errors)
         EXPECT_EQ(result.line, c.line) << c.text;
         EXPECT_NE(result.error.find(c.message), std::string::npos) << c.text << " -> " << result.error;
     }
-    EXPECT_EQ(sim::ParseScenario("\n\nsave 1 0").Message(), "line 3: save takes one integer");
+    EXPECT_EQ(sim::ParseScenario("\n\nsave 1 0").Message(), "line 3: save takes one integer, and may add nofile");
 }
 
 }  // namespace
