@@ -94,6 +94,25 @@ Image DecodeBmp24(const std::vector<uint8_t>& file)
     return image;
 }
 
+bool IsWholeUncompressedBmp(const std::vector<uint8_t>& file)
+{
+    if (file.size() < 54 || file[0] != 'B' || file[1] != 'M' || Get32(file, 14) < 40)
+        return false;
+    const auto width = int32_t(Get32(file, 18));
+    const auto height = int32_t(Get32(file, 22));
+    const unsigned planes = file[26] | file[27] << 8;
+    const unsigned bits = file[28] | file[29] << 8;
+    const uint32_t compression = Get32(file, 30);
+    if (width <= 0 || width > 10000 || height == 0 || height < -10000 || height > 10000 || planes != 1)
+        return false;
+    if ((bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) ||
+        (compression != 0 && compression != 3))
+        return false;
+    const uint32_t offset = Get32(file, 10);
+    const size_t stride = (size_t(width) * bits + 31) / 32 * 4;
+    return offset <= file.size() && file.size() - offset >= stride * size_t(std::abs(height));
+}
+
 Image Resize(const Image& src, int width, int height)
 {
     Image out(width, height);

@@ -41,6 +41,11 @@ std::vector<uint8_t> EncodeBmp24(const Image& image);
 // order); empty on anything else.
 Image DecodeBmp24(const std::vector<uint8_t>& file);
 
+// An uncompressed BMP (1 to 32 bits a pixel) whose rows all lie within the
+// file: only such a file goes to the system's loader, which reads past the
+// end of a truncated one.
+bool IsWholeUncompressedBmp(const std::vector<uint8_t>& file);
+
 // Bilinear resize (enough for scaling the photo up onto the card record).
 Image Resize(const Image& src, int width, int height);
 

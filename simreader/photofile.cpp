@@ -49,6 +49,9 @@ bool PlacePhoto(const sim::Card& card, const std::wstring& baseDir, sim::Image& 
 
 sim::Image LoadBmpFile(const std::wstring& path)
 {
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes) || !sim::IsWholeUncompressedBmp(bytes))
+        return {};
     const CGdiObject bitmap(LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
                                        LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     BITMAP bm{};

@@ -48,6 +48,36 @@ TEST(SimBmp, HeaderAndRows)
     EXPECT_EQ(back.at(2, 1).b, 30);
 }
 
+// Only a file whose rows all lie within it goes to the system's loader.
+TEST(SimBmp, WholeUncompressedFilesOnly)
+{
+    const std::vector<uint8_t> file = sim::EncodeBmp24(sim::Image(3, 2, {10, 20, 30}));
+    EXPECT_TRUE(sim::IsWholeUncompressedBmp(file));
+    auto with = [&file](size_t at, uint32_t value, int bytes) {
+        std::vector<uint8_t> changed = file;
+        for (int i = 0; i < bytes; ++i)
+            changed[at + i] = uint8_t(value >> (8 * i));
+        return changed;
+    };
+    const std::vector<uint8_t> bad[] = {
+        std::vector<uint8_t>(file.begin(), file.end() - 1),  // the last row cut short
+        std::vector<uint8_t>(file.begin(), file.begin() + 54),
+        std::vector<uint8_t>(),
+        with(0, 'X', 1),
+        with(18, 0x7FFFFFFF, 4),  // an enormous width
+        with(22, 0x80000000, 4),  // the most negative height
+        with(18, 0, 4),
+        with(22, 0, 4),
+        with(10, 0xFFFFFFF0, 4),  // pixels past the end
+        with(28, 7, 2),           // no such depth
+        with(30, 1, 4),           // RLE
+        with(26, 2, 2),
+    };
+    for (const auto& b : bad)
+        EXPECT_FALSE(sim::IsWholeUncompressedBmp(b));
+    EXPECT_TRUE(sim::IsWholeUncompressedBmp(with(22, uint32_t(-2), 4)));  // top-down
+}
+
 TEST(SimPortrait, FigureOnWhite)
 {
     std::set<std::vector<uint8_t>> distinct;
