@@ -57,15 +57,44 @@ bool FolderIsEmpty(const std::string& dir)
     return empty;
 }
 
+// Names in a folder and below it, "." and ".." left out.
+std::set<std::string> FolderTree(const std::string& dir)
+{
+    std::set<std::string> names;
+    WIN32_FIND_DATAA fd;
+    HANDLE hFind = FindFirstFileA((dir + "\\*").c_str(), &fd);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return names;
+    do
+    {
+        const std::string name = fd.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        names.insert(name);
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            for (const std::string& below : FolderTree(dir + "\\" + name))
+                names.insert(name + "\\" + below);
+    } while (FindNextFileA(hFind, &fd));
+    FindClose(hFind);
+    return names;
+}
+
+enum class RecordFolder
+{
+    Missing,
+    Made,
+    AFile,  // a file named CardBmp
+};
+
 struct SaveCase
 {
     const char* name;
     const char* polls;                    // card A has a good number, card B the case's; the last code repeats
     size_t shownAfter;                    // polls until the card saved is on screen
     std::optional<std::string> idNumber;  // card B's, as the card gives it
-    bool recordFolder;                    // CardBmp exists
-    int save;                             // the scenario's "save": what the library answers when it can
-    const char* answer;                   // the library's answer as logged; null: not called
+    RecordFolder recordFolder;
+    int save;            // the scenario's "save": what the library answers when it can
+    const char* answer;  // the library's answer as logged; null: not called
     bool saved;
 };
 
@@ -80,13 +109,19 @@ class SaveRun : public KarovexRun, public ::testing::WithParamInterface<SaveCase
 
 // The number label shows what the card gave; the save reports its outcome,
 // reaches the library only with a number that can name a file, and leaves a
-// file only when the library wrote one.
+// file only when the library wrote one: nothing else appears in the
+// program's folder or the folder above it.
 TEST_P(SaveRun, SaveReportsItsOutcome)
 {
     const SaveCase& c = GetParam();
-    if (c.recordFolder)
+    ASSERT_TRUE(MoveProgramTo("Karovex"));
+    if (c.recordFolder == RecordFolder::Made)
     {
         ASSERT_TRUE(MakeRecordFolder());
+    }
+    if (c.recordFolder == RecordFolder::AFile)
+    {
+        ASSERT_TRUE(e2e::WriteTextFile(AppDir() + "CardBmp", ""));
     }
     ASSERT_TRUE(Start(CScenario()
                           .Save(c.save)
@@ -97,9 +132,13 @@ TEST_P(SaveRun, SaveReportsItsOutcome)
     const bool read = std::string(c.polls).find("1:B") != std::string::npos;
     EXPECT_EQ(Label(IDC_ID_NUMBER), read ? c.idNumber.value_or("") : "");
 
+    std::set<std::string> before = FolderTree(m_folder.Path());
     ASSERT_TRUE(SetLabel(IDC_MESSAGE, "#"));
     ASSERT_TRUE(Click(IDC_BTN_SAVE));
     EXPECT_TRUE(WaitLabel(IDC_MESSAGE, c.saved ? kSaveOk : kSaveFailed)) << Label(IDC_MESSAGE);
+    if (c.saved)
+        before.insert("Karovex\\CardBmp\\" + *c.idNumber + ".jpg");
+    EXPECT_EQ(FolderTree(m_folder.Path()), before);
     const CallLog saves = CallsTo(Log(), kSaveCall);
     if (c.answer)
     {
@@ -115,22 +154,36 @@ TEST_P(SaveRun, SaveReportsItsOutcome)
     {
         EXPECT_TRUE(e2e::FileExists(RecordPath(*c.idNumber)));
     }
-    else
+    else if (c.recordFolder == RecordFolder::Made)
     {
         EXPECT_TRUE(FolderIsEmpty(AppDir() + "CardBmp"));
     }
 }
 
+constexpr RecordFolder kMade = RecordFolder::Made;
+
 const SaveCase kSaveCases[] = {
-    {"BeforeAnyRead", "-2 0", 1, kIdB, true, 1, nullptr, false},
-    {"NumberMissingAfterOneWasShown", "1:A 1:B 0", 2, std::nullopt, true, 1, nullptr, false},
-    {"NumberClimbsOutOfTheFolder", "1:A 1:B 0", 2, "..\\x", true, 1, nullptr, false},
-    {"NumberWithAColon", "1:A 1:B 0", 2, "C:x", true, 1, nullptr, false},
-    {"NumberLongerThan32", "1:A 1:B 0", 2, std::string(33, '7'), true, 1, nullptr, false},
-    {"NumberOf32", "1:A 1:B 0", 2, std::string(32, '7'), true, 1, "1", true},
-    {"RecordFolderMissing", "1:A 1:B 0", 2, kIdB, false, 1, "0", false},
-    {"LibraryFails", "1:A 1:B 0", 2, kIdB, true, 0, "0", false},
-    {"LibraryAnswersTwo", "1:A 1:B 0", 2, kIdB, true, 2, "2", false},
+    {"BeforeAnyRead", "-2 0", 1, kIdB, kMade, 1, nullptr, false},
+    {"NumberMissingAfterOneWasShown", "1:A 1:B 0", 2, std::nullopt, kMade, 1, nullptr, false},
+    {"NumberClimbsOutOfTheFolder", "1:A 1:B 0", 2, "..\\x", kMade, 1, nullptr, false},
+    {"NumberClimbsOutWithSlashes", "1:A 1:B 0", 2, "../../x", kMade, 1, nullptr, false},
+    {"NumberFromTheRoot", "1:A 1:B 0", 2, "\\x", kMade, 1, nullptr, false},
+    {"NumberWithASlash", "1:A 1:B 0", 2, "1101/0519", kMade, 1, nullptr, false},
+    {"NumberWithAColon", "1:A 1:B 0", 2, "C:x", kMade, 1, nullptr, false},
+    {"NumberIsCon", "1:A 1:B 0", 2, "CON", kMade, 1, nullptr, false},
+    {"NumberIsNulInLowerCase", "1:A 1:B 0", 2, "nul", kMade, 1, nullptr, false},
+    {"NumberIsCom1", "1:A 1:B 0", 2, "COM1", kMade, 1, nullptr, false},
+    {"NumberIsLpt9", "1:A 1:B 0", 2, "LPT9", kMade, 1, nullptr, false},
+    {"NumberWithATrailingDot", "1:A 1:B 0", 2, "64010419580923024.", kMade, 1, nullptr, false},
+    {"NumberWithATrailingSpace", "1:A 1:B 0", 2, "64010419580923024 ", kMade, 1, nullptr, false},
+    {"NumberLongerThan32", "1:A 1:B 0", 2, std::string(33, '7'), kMade, 1, nullptr, false},
+    {"NumberAbsurdlyLong", "1:A 1:B 0", 2, std::string(4000, '7'), kMade, 1, nullptr, false},
+    {"NumberOf32", "1:A 1:B 0", 2, std::string(32, '7'), kMade, 1, "1", true},
+    {"NumberLikeADeviceButLonger", "1:A 1:B 0", 2, "CONX1", kMade, 1, "1", true},
+    {"RecordFolderMissing", "1:A 1:B 0", 2, kIdB, RecordFolder::Missing, 1, "0", false},
+    {"RecordFolderIsAFile", "1:A 1:B 0", 2, kIdB, RecordFolder::AFile, 1, "0", false},
+    {"LibraryFails", "1:A 1:B 0", 2, kIdB, kMade, 0, "0", false},
+    {"LibraryAnswersTwo", "1:A 1:B 0", 2, kIdB, kMade, 2, "2", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Save, SaveRun, ::testing::ValuesIn(kSaveCases),
