@@ -103,6 +103,8 @@ const PollCase kPollCases[] = {
     {"NothingToReport", "-2 0", 1, kConnected, kNoCard, false, false, false},
     {"UnknownCodeTwo", "-3 2", 1, kConnected, kSelectFailed, false, false, false},
     {"UnknownCodeMinusFive", "1:A -4 -5", 2, kConnected, kReadFailed, false, true, false},
+    {"UnknownCodeIntMin", "1:A -3 -2147483648", 2, kConnected, kSelectFailed, false, true, false},
+    {"UnknownCodeIntMax", "-1 2147483647", 1, kNotConnected, "", false, false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Poll, PollRun, ::testing::ValuesIn(kPollCases),
