@@ -32,6 +32,10 @@ public:
     CScenario& Save(int answer) { return Line("save " + std::to_string(answer)); }  // 0: saves fail
     CScenario& Card(const std::string& id, const CardProps& props);
     CScenario& Photo(const std::string& how) { return Line("photo = " + how); }  // of the card last begun
+    // A value of the card last begun as the file writes it (UTF-8, with the
+    // format's escapes and copy counts).
+    CScenario& Value(const std::string& key, const std::string& written) { return Line(key + " = " + written); }
+    CScenario& Raw(const std::string& line) { return Line(line); }  // e.g. "save 1 nofile"
     const std::string& Text() const { return m_strText; }
 
 private:
