@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_figures.h"
 #include "bench_launch.h"
 #include "res/resource.h"
 
@@ -28,37 +29,6 @@ namespace
 {
 
 constexpr int kWarmUp = 5;
-
-struct Figures
-{
-    double median, p95;
-};
-
-Figures Summarise(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    const size_t n = ms.size();
-    return {n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2, ms[std::min(n - 1, n * 95 / 100)]};
-}
-
-class CTimer
-{
-public:
-    CTimer()
-    {
-        QueryPerformanceFrequency(&m_freq);
-        QueryPerformanceCounter(&m_start);
-    }
-    double Ms() const
-    {
-        LARGE_INTEGER now;
-        QueryPerformanceCounter(&now);
-        return 1000.0 * (now.QuadPart - m_start.QuadPart) / m_freq.QuadPart;
-    }
-
-private:
-    LARGE_INTEGER m_freq, m_start;
-};
 
 std::vector<double> TimeRepaints(HWND hwndMain, int repaints)
 {
@@ -152,5 +122,8 @@ int main(int argc, char** argv)
            stretch.p95);
     printf("ratio full repaint / stretch:                median %8.2f      p95 %8.2f\n",
            repaint.median / stretch.median, repaint.p95 / stretch.p95);
+    const std::string what = "full repaint at " + std::to_string(GetSystemMetrics(SM_CXSCREEN)) + " x " +
+                             std::to_string(GetSystemMetrics(SM_CYSCREEN));
+    PrintSummary(what.c_str(), repaint, "halftone stretch of the background", stretch, "ms");
     return 0;
 }
