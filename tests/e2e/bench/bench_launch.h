@@ -1,5 +1,6 @@
-// What the benchmarks share: their count argument, and Karovex.exe started
-// from a fresh program folder with the simulated reader playing a scenario.
+// What the benchmarks share: their count argument, Karovex.exe started from
+// a fresh program folder with the simulated reader playing a scenario, and
+// the minimal dialog they compare it with.
 #pragma once
 
 #include <cstdio>
@@ -11,30 +12,50 @@
 
 inline constexpr DWORD kBenchStartMs = 30000;
 
-// argv[1] as a count, else fallback; 0 when it is not a positive number.
-inline int CountArgument(int argc, char** argv, int fallback)
+// argv[i] as a count, else fallback; 0 when it is not a positive number.
+inline int CountArgument(int argc, char** argv, int fallback, int i = 1)
 {
-    const int n = argc > 1 ? atoi(argv[1]) : fallback;
+    const int n = argc > i ? atoi(argv[i]) : fallback;
     return n > 0 ? n : 0;
 }
 
-// The main window once it is shown, or null with the reason printed. env is
-// set in the program on top of the scenario's path.
-inline HWND StartKarovex(const e2e::CTempFolder& folder, const std::string& scenario, const uidrv::EnvVars& env,
-                         uidrv::CUiProcess& process)
+// Karovex.exe and the reader copied into `folder` and the scenario written,
+// ready to launch; false with the reason printed. env is set in the program
+// on top of the scenario's path.
+inline bool PrepareKarovex(const e2e::CTempFolder& folder, const std::string& scenario, const uidrv::EnvVars& env,
+                           uidrv::LaunchSpec& spec)
 {
     std::string missing;
     if (!e2e::CopyProgramInto(folder, &missing))
     {
         fprintf(stderr, "missing %s\n", missing.c_str());
-        return nullptr;
+        return false;
     }
-    uidrv::LaunchSpec spec;
     spec.exe = folder.File("Karovex.exe");
     spec.workDir = folder.Path();
     spec.env = {{"VXSIM_SCENARIO", folder.File("scenario.txt")}};
     spec.env.insert(spec.env.end(), env.begin(), env.end());
-    if (!e2e::WriteTextFile(spec.env.front().second, scenario) || !process.Launch(spec))
+    if (!e2e::WriteTextFile(spec.env.front().second, scenario))
+    {
+        fprintf(stderr, "cannot write %s\n", spec.env.front().second.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The minimal dialog, started from the benchmark's folder in `workDir`.
+inline uidrv::LaunchSpec MinimalDialogSpec(const std::string& workDir)
+{
+    uidrv::LaunchSpec spec;
+    spec.exe = e2e::ModuleDir() + "\\kxmindlg.exe";
+    spec.workDir = workDir;
+    return spec;
+}
+
+// The main window once it is shown, or null with the reason printed.
+inline HWND LaunchMainWindow(const uidrv::LaunchSpec& spec, uidrv::CUiProcess& process)
+{
+    if (!process.Launch(spec))
     {
         fprintf(stderr, "cannot start %s\n", spec.exe.c_str());
         return nullptr;
@@ -43,4 +64,29 @@ inline HWND StartKarovex(const e2e::CTempFolder& folder, const std::string& scen
     if (!hwndMain)
         fprintf(stderr, "no main window\n");
     return hwndMain;
+}
+
+inline HWND StartKarovex(const e2e::CTempFolder& folder, const std::string& scenario, const uidrv::EnvVars& env,
+                         uidrv::CUiProcess& process)
+{
+    uidrv::LaunchSpec spec;
+    return PrepareKarovex(folder, scenario, env, spec) ? LaunchMainWindow(spec, process) : nullptr;
+}
+
+inline BOOL CALLBACK NoteChildToPaint(HWND hwndChild, LPARAM lParam)
+{
+    bool& bPending = *reinterpret_cast<bool*>(lParam);
+    bPending = IsWindowVisible(hwndChild) && GetUpdateRect(hwndChild, nullptr, FALSE);
+    return !bPending;
+}
+
+// Shown and painted: visible, and neither the window nor any of its
+// children has a part left to paint.
+inline bool IsPaintedWindow(HWND hwnd)
+{
+    if (!IsWindowVisible(hwnd) || GetUpdateRect(hwnd, nullptr, FALSE))
+        return false;
+    bool bPending = false;
+    EnumChildWindows(hwnd, &NoteChildToPaint, reinterpret_cast<LPARAM>(&bPending));
+    return !bPending;
 }

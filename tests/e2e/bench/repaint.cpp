@@ -12,7 +12,9 @@
 // A repaint is RedrawWindow with erase and UPDATENOW over the window and its
 // children, sent to Karovex.exe from here: it returns once the window and
 // every control it invalidated have handled their paint. A card with its
-// photo is shown, so every repaint decodes and draws the photo too.
+// photo is shown, so every repaint decodes and draws the photo too; the same
+// is timed with no card shown, and the background's load from the
+// resources with the stretch, to tell apart where the time goes.
 #include <windows.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_figures.h"
 #include "bench_launch.h"
 #include "res/resource.h"
 
@@ -28,37 +31,6 @@ namespace
 {
 
 constexpr int kWarmUp = 5;
-
-struct Figures
-{
-    double median, p95;
-};
-
-Figures Summarise(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    const size_t n = ms.size();
-    return {n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2, ms[std::min(n - 1, n * 95 / 100)]};
-}
-
-class CTimer
-{
-public:
-    CTimer()
-    {
-        QueryPerformanceFrequency(&m_freq);
-        QueryPerformanceCounter(&m_start);
-    }
-    double Ms() const
-    {
-        LARGE_INTEGER now;
-        QueryPerformanceCounter(&now);
-        return 1000.0 * (now.QuadPart - m_start.QuadPart) / m_freq.QuadPart;
-    }
-
-private:
-    LARGE_INTEGER m_freq, m_start;
-};
 
 std::vector<double> TimeRepaints(HWND hwndMain, int repaints)
 {
@@ -73,9 +45,11 @@ std::vector<double> TimeRepaints(HWND hwndMain, int repaints)
     return ms;
 }
 
-// The background, loaded once from the program's resources, stretched with
+// The background, loaded once from the program's resources (or again for
+// every stretch, as each paint of the main window loads it), stretched with
 // halftone onto a plain window of ours of the main window's client size.
-std::vector<double> TimeStretches(const std::string& exe, const RECT& rcClient, const POINT& ptAt, int repaints)
+std::vector<double> TimeStretches(const std::string& exe, const RECT& rcClient, const POINT& ptAt, int repaints,
+                                  bool bLoadEach)
 {
     std::vector<double> ms;
     HMODULE hModule = LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
@@ -91,10 +65,18 @@ std::vector<double> TimeStretches(const std::string& exe, const RECT& rcClient, 
         for (int i = -kWarmUp; i < repaints; ++i)
         {
             const CTimer timer;
+            HBITMAP hLoaded = bLoadEach ? LoadBitmapA(hModule, MAKEINTRESOURCEA(IDB_BACKGROUND)) : nullptr;
+            if (hLoaded)
+                SelectObject(hMem, hLoaded);
             const int nOldMode = SetStretchBltMode(hDC, HALFTONE);
             StretchBlt(hDC, 0, 0, rcClient.right, rcClient.bottom, hMem, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
             SetStretchBltMode(hDC, nOldMode);
             GdiFlush();
+            if (hLoaded)
+            {
+                SelectObject(hMem, hPicture);
+                DeleteObject(hLoaded);
+            }
             if (i >= 0)
                 ms.push_back(timer.Ms());
         }
@@ -120,9 +102,11 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: kxbench_repaint [REPAINTS]\n");
         return 2;
     }
-    e2e::CTempFolder folder;
-    uidrv::CUiProcess process;
-    const HWND hwndMain = StartKarovex(folder, "poll 1:demo1 -2 repeat\n", {}, process);
+    // A card shown, then polls that change nothing (0), so that no label
+    // write falls among the repaints; and the same with no card ever read.
+    e2e::CTempFolder folder, folderNoCard;
+    uidrv::CUiProcess process, processNoCard;
+    const HWND hwndMain = StartKarovex(folder, "poll 1:demo1 0 repeat\n", {}, process);
     if (!hwndMain ||
         !uidrv::WaitUntil([&] { return uidrv::ControlText(hwndMain, IDC_NAME).value_or("") != ""; }, kBenchStartMs))
     {
@@ -132,25 +116,41 @@ int main(int argc, char** argv)
     RECT rcClient, rcWindow;
     GetClientRect(hwndMain, &rcClient);
     GetWindowRect(hwndMain, &rcWindow);
-
     const Figures repaint = Summarise(TimeRepaints(hwndMain, repaints));
     process.Kill();
-    const std::vector<double> stretchMs =
-        TimeStretches(folder.File("Karovex.exe"), rcClient, POINT{rcWindow.left, rcWindow.top}, repaints);
-    if (stretchMs.empty())
+
+    const HWND hwndNoCard = StartKarovex(folderNoCard, "poll 0 repeat\n", {}, processNoCard);
+    if (!hwndNoCard)
+        return 1;
+    const Figures repaintNoCard = Summarise(TimeRepaints(hwndNoCard, repaints));
+    processNoCard.Kill();
+
+    const POINT ptAt{rcWindow.left, rcWindow.top};
+    const std::vector<double> stretchMs = TimeStretches(folder.File("Karovex.exe"), rcClient, ptAt, repaints, false);
+    const std::vector<double> loadMs = TimeStretches(folder.File("Karovex.exe"), rcClient, ptAt, repaints, true);
+    if (stretchMs.empty() || loadMs.empty())
     {
         fprintf(stderr, "cannot stretch the background here\n");
         return 1;
     }
-    const Figures stretch = Summarise(stretchMs);
+    const Figures stretch = Summarise(stretchMs), load = Summarise(loadMs);
 
     printf("screen %d x %d, window %ld x %ld, %d repaints after %d to warm up\n", GetSystemMetrics(SM_CXSCREEN),
            GetSystemMetrics(SM_CYSCREEN), rcClient.right, rcClient.bottom, repaints, kWarmUp);
     printf("full repaint (picture, 17 controls, photo):  median %8.3f ms   p95 %8.3f ms\n", repaint.median,
            repaint.p95);
+    printf("full repaint, no card shown:                 median %8.3f ms   p95 %8.3f ms\n", repaintNoCard.median,
+           repaintNoCard.p95);
+    printf("background loaded and stretched:             median %8.3f ms   p95 %8.3f ms\n", load.median, load.p95);
     printf("halftone stretch of the background alone:    median %8.3f ms   p95 %8.3f ms\n", stretch.median,
            stretch.p95);
     printf("ratio full repaint / stretch:                median %8.2f      p95 %8.2f\n",
            repaint.median / stretch.median, repaint.p95 / stretch.p95);
+    const std::string screen =
+        std::to_string(GetSystemMetrics(SM_CXSCREEN)) + " x " + std::to_string(GetSystemMetrics(SM_CYSCREEN));
+    const std::string stretched = "halftone stretch of the background";
+    PrintSummary(("full repaint at " + screen).c_str(), repaint, stretched.c_str(), stretch, "ms");
+    PrintSummary(("full repaint, no card, at " + screen).c_str(), repaintNoCard, stretched.c_str(), stretch, "ms");
+    PrintSummary(("background loaded and stretched at " + screen).c_str(), load, stretched.c_str(), stretch, "ms");
     return 0;
 }
