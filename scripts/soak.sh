@@ -12,7 +12,8 @@
 # bytes) at the start, after the warm-up, at every tenth of the run and at
 # the end, with their growth per 1000 polls; and, as Wine answers zero for
 # some of them, the Wine process's own VmRSS, thread count and open file
-# descriptors read from /proc outside it every 30 s. Fails when a count grew.
+# descriptors read from /proc outside it (every 2 s, summed up every 30 s).
+# Fails when a count grew.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export KX_SOAK_POLLS=${KX_SOAK_POLLS:-10000}
@@ -26,20 +27,27 @@ winenv_start own
 karovex_pid() {
   local p
   for p in $(pgrep -f 'Karovex\.exe' || true); do
-    if tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+    if { tr '\0' '\n' <"/proc/$p/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
       echo "$p"; return
     fi
   done
 }
 
+# Every 2 s; each 30 s the least and most VmRSS seen (a read or a save
+# holds a few MB for a moment: the least is what stays), threads and fds.
 sample_proc() {
-  local start=$SECONDS p
-  while sleep 30; do
-    p=$(karovex_pid)
-    [ -n "$p" ] || continue
-    awk -v t=$((SECONDS - start)) -v fds="$(ls "/proc/$p/fd" 2>/dev/null | wc -l)" \
-      '/^VmRSS:/{rss=$2} /^Threads:/{th=$2} END{printf "soak /proc %5d s: VmRSS %7d KiB  threads %3d  fds %4d\n", t, rss, th, fds}' \
-      "/proc/$p/status" 2>/dev/null || true
+  local start=$SECONDS p line
+  while :; do
+    for _ in $(seq 15); do
+      sleep 2
+      kill -0 $$ 2>/dev/null || break  # the script has ended
+      p=$(karovex_pid)
+      [ -n "$p" ] || continue
+      line=$({ awk '/^VmRSS:/{r=$2} /^Threads:/{t=$2} END{print r, t}' "/proc/$p/status"; } 2>/dev/null) || continue
+      echo "$line $(ls "/proc/$p/fd" 2>/dev/null | wc -l)"
+    done | awk -v t=$((SECONDS - start + 30)) 'NF == 3 {
+        if (n++ == 0 || $1 < lo) lo = $1; if ($1 > hi) hi = $1; th = $2; fd = $3 }
+      END { if (n) printf "soak /proc %5d s: VmRSS least %7d KiB, most %7d KiB  threads %3d  fds %4d\n", t, lo, hi, th, fd }'
   done
 }
 sample_proc &
