@@ -2,6 +2,12 @@
 
 #include "framework/afxapp.h"
 
+void AfxGetLiveGdiCounts(LONG* pnObjects, LONG* pnDCs)
+{
+    *pnObjects = g_afxLiveGdi.nObjects;
+    *pnDCs = g_afxLiveGdi.nDCs;
+}
+
 BOOL CFont::CreatePointFont(int nPointSize, LPCSTR lpszFaceName)
 {
     HDC hScreen = ::GetDC(nullptr);

@@ -4,15 +4,37 @@
 // inline, so that the simulated reader DLL can use them without the
 // framework library; only CFont and CBitmap, which the program alone uses,
 // have code in afxgdi.cpp.
+//
+// Each module counts the GDI objects and device contexts its owners hold
+// (an atomic add when a handle is taken or given back): a leak in our own
+// code shows there even where the system reports no GDI counts, as Wine
+// does. The program's figures are read through AfxGetLiveGdiCounts.
 #pragma once
 
 #include <windows.h>
+
+#include <atomic>
+
+struct AfxLiveGdiCounts
+{
+    std::atomic<long> nObjects{0};  // held by CGdiObject owners
+    std::atomic<long> nDCs{0};      // held by CDC and its kinds, borrowed ones too
+};
+inline AfxLiveGdiCounts g_afxLiveGdi;
+
+// This module's live counts; exported by the program, where a test that
+// watches it from inside finds it.
+extern "C" __declspec(dllexport) void AfxGetLiveGdiCounts(LONG* pnObjects, LONG* pnDCs);
 
 class CGdiObject
 {
 public:
     // Owns hObject (null: nothing yet).
-    explicit CGdiObject(HGDIOBJ hObject = nullptr) : m_hObject(hObject) {}
+    explicit CGdiObject(HGDIOBJ hObject = nullptr) : m_hObject(hObject)
+    {
+        if (hObject)
+            ++g_afxLiveGdi.nObjects;
+    }
     CGdiObject(const CGdiObject&) = delete;
     CGdiObject& operator=(const CGdiObject&) = delete;
     ~CGdiObject() { DeleteObject(); }
@@ -21,6 +43,8 @@ public:
     BOOL DeleteObject()
     {
         const BOOL bDeleted = m_hObject && ::DeleteObject(m_hObject);
+        if (m_hObject)
+            --g_afxLiveGdi.nObjects;
         m_hObject = nullptr;
         return bDeleted;
     }
@@ -31,6 +55,8 @@ protected:
     {
         DeleteObject();
         m_hObject = hObject;
+        if (hObject)
+            ++g_afxLiveGdi.nObjects;
         return hObject != nullptr;
     }
     HGDIOBJ m_hObject = nullptr;
@@ -58,7 +84,7 @@ class CDC
 {
 public:
     CDC() = default;
-    explicit CDC(HDC hDC) : m_hDC(hDC) {}
+    explicit CDC(HDC hDC) { SetHdc(hDC); }
     CDC(const CDC&) = delete;
     CDC& operator=(const CDC&) = delete;
     virtual ~CDC() { DeleteDC(); }
@@ -68,7 +94,7 @@ public:
     BOOL CreateCompatibleDC(HDC hDC)
     {
         DeleteDC();
-        m_hDC = ::CreateCompatibleDC(hDC);
+        SetHdc(::CreateCompatibleDC(hDC));
         m_bOwned = m_hDC != nullptr;
         return m_bOwned;
     }
@@ -86,16 +112,22 @@ public:
     }
 
 protected:
-    HDC m_hDC = nullptr;
+    // Every change of the handle goes through here, for the live count.
+    void SetHdc(HDC hDC)
+    {
+        g_afxLiveGdi.nDCs += (hDC != nullptr) - (m_hDC != nullptr);
+        m_hDC = hDC;
+    }
 
 private:
     void DeleteDC()
     {
         if (m_bOwned)
             ::DeleteDC(m_hDC);
-        m_hDC = nullptr;
+        SetHdc(nullptr);
         m_bOwned = false;
     }
+    HDC m_hDC = nullptr;
     bool m_bOwned = false;
 };
 
@@ -106,9 +138,9 @@ public:
     explicit CClientDC(HWND hWnd) : CDC(::GetDC(hWnd)), m_hWnd(hWnd) {}
     ~CClientDC() override
     {
-        if (m_hDC)
-            ::ReleaseDC(m_hWnd, m_hDC);
-        m_hDC = nullptr;
+        if (GetSafeHdc())
+            ::ReleaseDC(m_hWnd, GetSafeHdc());
+        SetHdc(nullptr);
     }
 
 private:
@@ -119,11 +151,11 @@ private:
 class CPaintDC : public CDC
 {
 public:
-    explicit CPaintDC(HWND hWnd) : m_hWnd(hWnd) { m_hDC = ::BeginPaint(hWnd, &m_ps); }
+    explicit CPaintDC(HWND hWnd) : m_hWnd(hWnd) { SetHdc(::BeginPaint(hWnd, &m_ps)); }
     ~CPaintDC() override
     {
         ::EndPaint(m_hWnd, &m_ps);
-        m_hDC = nullptr;
+        SetHdc(nullptr);
     }
 
 private:

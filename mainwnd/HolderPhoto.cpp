@@ -9,6 +9,7 @@
 
 #include "core/bmp_check.h"
 #include "core/near_white.h"
+#include "framework/afxgdi.h"
 
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
@@ -137,18 +138,10 @@ bool CHolderPhoto::Draw(HWND hWnd) const
     RECT rc;
     if (!::GetClientRect(hWnd, &rc))
         return false;
-    HDC hDC = ::GetDC(hWnd);
-    if (!hDC)
+    CClientDC dc(hWnd);
+    GpGraphics* pGraphics = nullptr;
+    if (!dc.GetSafeHdc() || GdipCreateFromHDC(dc, &pGraphics) != Ok)
         return false;
-    bool bDrawn = false;
-    {
-        GpGraphics* pGraphics = nullptr;
-        if (GdipCreateFromHDC(hDC, &pGraphics) == Ok)
-        {
-            std::unique_ptr<GpGraphics, DeleteGraphicsDeleter> graphics(pGraphics);
-            bDrawn = GdipDrawImageRectI(pGraphics, m_pImage, 0, 0, rc.right, rc.bottom) == Ok;
-        }
-    }
-    ::ReleaseDC(hWnd, hDC);
-    return bDrawn;
+    std::unique_ptr<GpGraphics, DeleteGraphicsDeleter> graphics(pGraphics);  // deleted before the DC is released
+    return GdipDrawImageRectI(pGraphics, m_pImage, 0, 0, rc.right, rc.bottom) == Ok;
 }

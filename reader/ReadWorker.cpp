@@ -1,20 +1,15 @@
 #include "reader/ReadWorker.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
+#include "core/poll_pause.h"
 #include "core/record_format.h"
 #include "core/record_path.h"
 #include "core/status_table.h"
 #include "core/texts.h"
 #include "framework/afxconv.h"
-
-namespace
-{
-
-constexpr std::chrono::milliseconds kPollPause{500};
-
-}  // namespace
 
 CReadWorker::CReadWorker(CReaderLibrary& library, IReadView& view) : m_library(library), m_view(view) {}
 
@@ -26,6 +21,8 @@ CReadWorker::~CReadWorker()
 bool CReadWorker::Start(const char* szAppDir)
 {
     m_strAppDir = szAppDir;
+    // 500 ms unless the long-run test shortens it (see core/poll_pause.h).
+    m_pollPause = std::chrono::milliseconds(PollPauseMs(std::getenv(kPollPauseEnv)));
     m_pReadThread.reset(AfxBeginThread(&CReadWorker::ReadCardThreadProc, this, THREAD_PRIORITY_NORMAL, 0, 0, nullptr));
     return m_pReadThread != nullptr;
 }
@@ -69,7 +66,7 @@ void CReadWorker::Run()
 // and the pause then runs to its end, so the polls keep their rhythm.
 void CReadWorker::Pause()
 {
-    const auto end = std::chrono::steady_clock::now() + kPollPause;
+    const auto end = std::chrono::steady_clock::now() + m_pollPause;
     for (;;)
     {
         {

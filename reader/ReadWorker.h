@@ -11,10 +11,12 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 
+#include "core/poll_pause.h"
 #include "framework/afxstr.h"
 #include "framework/afxthread.h"
 #include "reader/ReadView.h"
@@ -58,7 +60,8 @@ private:
     CReaderLibrary& m_library;
     IReadView& m_view;
     CString m_strAppDir;
-    CString m_strIdNumber;  // of the card read last; this thread's alone
+    std::chrono::milliseconds m_pollPause{kPollPauseMs};  // set once by Start
+    CString m_strIdNumber;                                // of the card read last; this thread's alone
     std::atomic<int> m_bStopThread{0};
     std::atomic<int> m_bCardShown{0};
     std::atomic<int> m_nSaveRequests{0};

@@ -1,6 +1,8 @@
 // GDI objects own their handles; guards put back what they selected.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "framework/afxwin.h"
 
 namespace
@@ -52,6 +54,33 @@ TEST(Gdi, ObjectsReleaseTheirHandles)
         EXPECT_EQ(::GetObjectType(hHeld), static_cast<DWORD>(OBJ_BITMAP));
     }
     EXPECT_EQ(::GetObjectType(hHeld), 0u);  // deleted with its owner
+}
+
+// The live counts rise with each handle an owner takes and fall when it is
+// given back; replacing a handle or failing to make one changes nothing.
+TEST(Gdi, LiveCountsFollowTheHandlesHeld)
+{
+    const auto counts = [] {
+        LONG nObjects = 0, nDCs = 0;
+        AfxGetLiveGdiCounts(&nObjects, &nDCs);
+        return std::make_pair(nObjects, nDCs);
+    };
+    const auto before = counts();
+    {
+        CClientDC screen(nullptr);
+        CDC memDC;
+        ASSERT_TRUE(memDC.CreateCompatibleDC(screen));
+        ASSERT_TRUE(memDC.CreateCompatibleDC(screen));  // the first one deleted
+        CBitmap bitmap;
+        ASSERT_TRUE(bitmap.CreateCompatibleBitmap(screen, 2, 2));
+        ASSERT_TRUE(bitmap.CreateCompatibleBitmap(screen, 3, 3));
+        CBitmap missing;
+        EXPECT_FALSE(missing.LoadBitmap(4242));
+        EXPECT_EQ(counts(), std::make_pair(before.first + 1, before.second + 2));
+        bitmap.DeleteObject();
+        EXPECT_EQ(counts().first, before.first);
+    }
+    EXPECT_EQ(counts(), before);
 }
 
 TEST(Gdi, LoadBitmapsStopsWhenTheNormalImageIsMissing)
