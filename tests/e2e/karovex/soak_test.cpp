@@ -86,22 +86,50 @@ public:
     long m_nReads = 0;
     long m_nSaved = 0;
     long m_nNotes = 0;
+    long m_nOverlaps = 0;  // calls entered while another was in progress
+    long m_nMisfiled = 0;  // saves not named after the card the library held
 
 private:
     void Count(std::string_view text)
     {
         sim::LogLine line;
-        if (!sim::ParseLogLine(text, line) || line.enter)
+        if (!sim::ParseLogLine(text, line))
             return;
+        if (line.call == "!")
+        {
+            ++m_nNotes;
+            return;
+        }
+        if (line.enter)
+        {
+            m_nOverlaps += m_nInCall > 0;
+            ++m_nInCall;
+            return;
+        }
+        m_nInCall = std::max(0L, m_nInCall - 1);  // a leave without its enter: the log began mid-call
         if (line.call == "VXRC_ReadCard")
         {
             ++m_nPolls;
             m_nReads += line.result == "1";
+            if (line.result == "1")
+                m_strHeld.clear();  // known once its number is fetched
         }
-        m_nSaved += line.call == "VXRC_SaveIDCard" && line.result == "1";
-        m_nNotes += line.call == "!";
+        else if (line.call == "VXRC_GetPropValue" && line.arg == "IdNum")
+        {
+            m_strHeld = line.resultQuoted ? line.result : "";
+        }
+        else if (line.call == "VXRC_SaveIDCard")
+        {
+            m_nSaved += line.result == "1";
+            const std::string name = "\\CardBmp\\" + m_strHeld + ".jpg";
+            const std::string path = line.arg.value_or("");
+            m_nMisfiled += m_strHeld.empty() || path.size() < name.size() ||
+                           path.compare(path.size() - name.size(), name.size(), name) != 0;
+        }
     }
 
+    long m_nInCall = 0;
+    std::string m_strHeld;  // the number of the card the library holds, as it gave it
     std::string m_strPath;
     long long m_nRead = 0;
     std::string m_strPartial;
@@ -260,6 +288,8 @@ TEST_F(SoakRun, ResourcesStayFlatOverManyPolls)
 
     // The run did what it is for.
     EXPECT_EQ(m_tail.m_nNotes, 0) << "the simulated reader noted a fault";
+    EXPECT_EQ(m_tail.m_nOverlaps, 0) << "library calls overlapped";
+    EXPECT_EQ(m_tail.m_nMisfiled, 0) << "saves filed under another number than the held card's";
     EXPECT_GE(m_tail.m_nReads, m_nPolls / 6);
     EXPECT_GE(m_tail.m_nSaved, saves - 1);  // the last one may still be on its way
     EXPECT_GE(Printed(), 1);
