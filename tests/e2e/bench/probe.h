@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "injection.h"
+
 namespace e2e
 {
 
@@ -46,14 +48,9 @@ struct ProbeBlock
 class CProbe
 {
 public:
-    CProbe();
-    ~CProbe();
-    CProbe(const CProbe&) = delete;
-    CProbe& operator=(const CProbe&) = delete;
-
     bool Ok() const { return m_pBlock != nullptr; }
     // To be set in the program's environment before it starts.
-    std::pair<std::string, std::string> Environment() const { return {kProbeEnv, m_strName}; }
+    std::pair<std::string, std::string> Environment() const { return {kProbeEnv, m_block.Name()}; }
     // Subclasses the main window from its own thread; the hook is removed
     // again at once, so that it costs nothing while the figures are taken.
     bool Attach(HWND hwndMain, DWORD dwTimeoutMs);
@@ -62,9 +59,8 @@ public:
     ProcessUsage Usage() const;
 
 private:
-    std::string m_strName;
-    HANDLE m_hMapping = nullptr;
-    ProbeBlock* m_pBlock = nullptr;
+    CSharedBlock m_block{"kxprobe", sizeof(ProbeBlock)};
+    ProbeBlock* m_pBlock = static_cast<ProbeBlock*>(m_block.Data());
     HWND m_hwndMain = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <psapi.h>
 
+#include "injected_dll.h"
 #include "probe.h"
 
 namespace
@@ -14,16 +15,6 @@ namespace
 constexpr UINT_PTR kSubclassId = 0x5057;
 
 e2e::ProbeBlock* g_pBlock = nullptr;
-
-void OpenBlock()
-{
-    char name[MAX_PATH] = "";
-    if (!GetEnvironmentVariableA(e2e::kProbeEnv, name, MAX_PATH))
-        return;
-    HANDLE hMapping = OpenFileMappingA(FILE_MAP_WRITE, FALSE, name);
-    if (hMapping)  // the view keeps the mapping for the life of the process
-        g_pBlock = static_cast<e2e::ProbeBlock*>(MapViewOfFile(hMapping, FILE_MAP_WRITE, 0, 0, 0));
-}
 
 void NotePhotoDraw()
 {
@@ -74,13 +65,7 @@ BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID)
 {
     if (dwReason == DLL_PROCESS_ATTACH)
     {
-        DisableThreadLibraryCalls(hInstance);
-        // Wine loads and frees a hook's module around each call otherwise,
-        // and the subclass procedure must outlive the hook.
-        HMODULE hSelf = nullptr;
-        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
-                           reinterpret_cast<LPCSTR>(&OpenBlock), &hSelf);
-        OpenBlock();
+        g_pBlock = e2e::OpenInjectedBlock<e2e::ProbeBlock>(hInstance, e2e::kProbeEnv);
     }
     return TRUE;
 }

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "injection.h"
+
 namespace e2e
 {
 
@@ -51,14 +53,9 @@ struct LabelWrite
 class CLabelWatch
 {
 public:
-    CLabelWatch();
-    ~CLabelWatch();
-    CLabelWatch(const CLabelWatch&) = delete;
-    CLabelWatch& operator=(const CLabelWatch&) = delete;
-
     bool Ok() const { return m_pBlock != nullptr; }
     // To be set in the program's environment before it starts.
-    std::pair<std::string, std::string> Environment() const { return {kLabelWatchEnv, m_strName}; }
+    std::pair<std::string, std::string> Environment() const { return {kLabelWatchEnv, m_block.Name()}; }
     // Subclasses the labels of the program's main window: a hook on its
     // thread, the cue sent until acted on (a thread may take a moment to see
     // a new hook), and the hook removed again, as it would cost Wine a server
@@ -67,9 +64,8 @@ public:
     std::vector<LabelWrite> Writes() const;  // so far, in order
 
 private:
-    std::string m_strName;
-    HANDLE m_hMapping = nullptr;
-    LabelWriteBlock* m_pBlock = nullptr;
+    CSharedBlock m_block{"kxlabelwatch", sizeof(LabelWriteBlock)};
+    LabelWriteBlock* m_pBlock = static_cast<LabelWriteBlock*>(m_block.Data());
 };
 
 }  // namespace e2e

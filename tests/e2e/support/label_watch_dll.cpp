@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include "injected_dll.h"
 #include "label_watch.h"
 
 namespace
@@ -14,16 +15,6 @@ namespace
 constexpr UINT_PTR kSubclassId = 0x4B58;
 
 e2e::LabelWriteBlock* g_pBlock = nullptr;
-
-void OpenBlock()
-{
-    char name[MAX_PATH] = "";
-    if (!GetEnvironmentVariableA(e2e::kLabelWatchEnv, name, MAX_PATH))
-        return;
-    HANDLE hMapping = OpenFileMappingA(FILE_MAP_WRITE, FALSE, name);
-    if (hMapping)  // the view keeps the mapping for the life of the process
-        g_pBlock = static_cast<e2e::LabelWriteBlock*>(MapViewOfFile(hMapping, FILE_MAP_WRITE, 0, 0, 0));
-}
 
 // Only the thread that owns the labels writes here.
 void Note(HWND hwnd)
@@ -66,13 +57,7 @@ BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID)
 {
     if (dwReason == DLL_PROCESS_ATTACH)
     {
-        DisableThreadLibraryCalls(hInstance);
-        // Wine loads and frees a hook's module around each call otherwise,
-        // and the subclass procedure must outlive the hook.
-        HMODULE hSelf = nullptr;
-        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
-                           reinterpret_cast<LPCSTR>(&OpenBlock), &hSelf);
-        OpenBlock();
+        g_pBlock = e2e::OpenInjectedBlock<e2e::LabelWriteBlock>(hInstance, e2e::kLabelWatchEnv);
     }
     return TRUE;
 }

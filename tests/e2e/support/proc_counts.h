@@ -13,6 +13,8 @@
 #include <string>
 #include <utility>
 
+#include "injection.h"
+
 namespace e2e
 {
 
@@ -46,20 +48,16 @@ class CCountsProbe
 {
 public:
     CCountsProbe();
-    ~CCountsProbe();
-    CCountsProbe(const CCountsProbe&) = delete;
-    CCountsProbe& operator=(const CCountsProbe&) = delete;
 
-    std::pair<std::string, std::string> Environment() const { return {kCountsEnv, m_strName}; }
+    std::pair<std::string, std::string> Environment() const { return {kCountsEnv, m_block.Name()}; }
     // Subclasses the main window (the hook is removed again at once).
     bool Attach(HWND hwndMain, DWORD dwTimeoutMs);
     // The counts as the UI thread took them now; false if it did not answer.
     bool Take(HWND hwndMain, ProcessCounts& counts, DWORD dwTimeoutMs) const;
 
 private:
-    std::string m_strName;
-    HANDLE m_hMapping = nullptr;
-    CountsBlock* m_pBlock = nullptr;
+    CSharedBlock m_block{"kxcounts", sizeof(CountsBlock)};
+    CountsBlock* m_pBlock = static_cast<CountsBlock*>(m_block.Data());
     UINT m_uMessage = 0;
 };
 

@@ -8,6 +8,7 @@
 #include <psapi.h>
 #include <tlhelp32.h>
 
+#include "injected_dll.h"
 #include "proc_counts.h"
 
 namespace
@@ -19,16 +20,6 @@ using GetLiveGdiCountsProc = void (*)(LONG*, LONG*);
 e2e::CountsBlock* g_pBlock = nullptr;
 UINT g_uMessage = 0;
 LONG g_nPaints = 0;  // the UI thread's alone
-
-void OpenBlock()
-{
-    char name[MAX_PATH] = "";
-    if (!GetEnvironmentVariableA(e2e::kCountsEnv, name, MAX_PATH))
-        return;
-    HANDLE hMapping = OpenFileMappingA(FILE_MAP_WRITE, FALSE, name);
-    if (hMapping)  // the view keeps the mapping for the life of the process
-        g_pBlock = static_cast<e2e::CountsBlock*>(MapViewOfFile(hMapping, FILE_MAP_WRITE, 0, 0, 0));
-}
 
 LONG CountThreads()
 {
@@ -93,14 +84,8 @@ BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID)
 {
     if (dwReason == DLL_PROCESS_ATTACH)
     {
-        DisableThreadLibraryCalls(hInstance);
-        // Wine loads and frees a hook's module around each call otherwise,
-        // and the subclass procedure must outlive the hook.
-        HMODULE hSelf = nullptr;
-        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
-                           reinterpret_cast<LPCSTR>(&OpenBlock), &hSelf);
         g_uMessage = RegisterWindowMessageA(e2e::kCountsMessage);
-        OpenBlock();
+        g_pBlock = e2e::OpenInjectedBlock<e2e::CountsBlock>(hInstance, e2e::kCountsEnv);
     }
     return TRUE;
 }
