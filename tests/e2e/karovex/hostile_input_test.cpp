@@ -40,16 +40,7 @@ std::wstring Copies(const std::wstring& piece, int count)
 // Card A's labels with one of them replaced.
 std::vector<std::string> LabelsWith(int id, const std::string& text)
 {
-    std::vector<std::string> labels = {"李明轩",
-                                       "男",
-                                       "汉",
-                                       "1988",
-                                       "6",
-                                       "15",
-                                       "北京市朝阳区建国路88号院3号楼1单元502号",
-                                       "110105198806150315",
-                                       "北京市公安局朝阳分局",
-                                       "2016.03.02-2036.03.02"};
+    std::vector<std::string> labels = kCardALabels;
     for (size_t i = 0; i < std::size(kHolderLabelIds); ++i)
         if (kHolderLabelIds[i] == id)
             labels[i] = text;

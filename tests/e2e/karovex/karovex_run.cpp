@@ -14,6 +14,18 @@ const CardProps kCardA = {{"Name", "李明轩"},
                           {"UseLifeStart", "20160302"},
                           {"UseLifeEnd", "20360302"}};
 
+// What its holder labels show, in the order of kHolderLabelIds.
+const std::vector<std::string> kCardALabels = {"李明轩",
+                                               "男",
+                                               "汉",
+                                               "1988",
+                                               "6",
+                                               "15",
+                                               "北京市朝阳区建国路88号院3号楼1单元502号",
+                                               "110105198806150315",
+                                               "北京市公安局朝阳分局",
+                                               "2016.03.02-2036.03.02"};
+
 const int kHolderLabelIds[10] = {IDC_NAME,      IDC_SEX,     IDC_NATION,    IDC_BIRTH_YEAR, IDC_BIRTH_MONTH,
                                  IDC_BIRTH_DAY, IDC_ADDRESS, IDC_ID_NUMBER, IDC_ISSUER,     IDC_VALIDITY};
 

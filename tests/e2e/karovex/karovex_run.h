@@ -63,6 +63,7 @@ std::string AnsiToUtf8(const std::string& text);
 
 // A card with every value of the real form.
 extern const CardProps kCardA;
+extern const std::vector<std::string> kCardALabels;  // its holder labels as shown
 
 // The ten holder labels in the order the worker writes them.
 extern const int kHolderLabelIds[10];

@@ -21,16 +21,6 @@ const char kReadFailed[] = "读取身份证信息失败";
 // written since.
 const char kMarker[] = "#";
 
-const std::vector<std::string> kCardALabels = {"李明轩",
-                                               "男",
-                                               "汉",
-                                               "1988",
-                                               "6",
-                                               "15",
-                                               "北京市朝阳区建国路88号院3号楼1单元502号",
-                                               "110105198806150315",
-                                               "北京市公安局朝阳分局",
-                                               "2016.03.02-2036.03.02"};
 const std::vector<std::string> kNoRecord(10);
 
 struct PollCase
