@@ -2,7 +2,9 @@
 # the project's own (build/wineprefix), stopped again by winenv_stop.
 root=${root:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 export WINEPREFIX=$root/build/wineprefix WINEDEBUG=-all LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
-export WINEDLLOVERRIDES=mscoree,mshtml=
+# No Mono/Gecko prompts; no menu entries or icons on the Linux desktop for
+# the shortcuts that installers under test make.
+export WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=
 winenv_xvfb_pid=
 
 winenv_start() {  # [need_own_display]
@@ -13,8 +15,8 @@ winenv_start() {  # [need_own_display]
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "wine: creating the prefix $WINEPREFIX" >&2
     WINELOADER=/usr/lib/wine/wine64 /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
-    "$root/scripts/wineprefix-setup"
   fi
+  "$root/scripts/wineprefix-setup"
   winenv_server
 }
 
@@ -51,8 +53,17 @@ winenv_stop() {
   [ -z "$winenv_xvfb_pid" ] || kill "$winenv_xvfb_pid" 2>/dev/null || true
 }
 
-# True when this machine can run 32-bit Windows programs (some kernels
-# have 32-bit emulation switched off).
-winenv_can_run_x86() {
-  /usr/lib/wine/wine --version >/dev/null 2>&1
+# True when this machine runs 32-bit programs natively (not emulated).
+winenv_x86_native() {
+  /usr/lib/wine/wine --version >/dev/null 2>&1 &&
+    ! grep -qx enabled /proc/sys/fs/binfmt_misc/qemu-i386 2>/dev/null
+}
+
+# Why a 32-bit program cannot run in the prefix; nothing when one can.
+winenv_x86_unavailable() {
+  if ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
+    echo "this machine cannot start 32-bit programs (see scripts/enable-x86)"
+  elif [ ! -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]; then
+    echo "the Wine prefix $WINEPREFIX has no 32-bit system files: it was made before 32-bit programs could start here; delete it and run again"
+  fi
 }
