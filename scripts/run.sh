@@ -10,9 +10,10 @@ source "$root/scripts/winenv.sh"
 winpath() { local p=${1//\//\\}; echo "Z:$p"; }  # Wine sees / as Z:\
 
 # Operators get the x86 build (reader libraries are commonly 32-bit); a
-# machine that cannot run 32-bit programs gets the x64 one.
+# machine that runs 32-bit programs only emulated, or not at all, gets the
+# x64 one.
 arch=x86
-winenv_can_run_x86 || arch=x64
+winenv_x86_native || arch=x64
 "$root/scripts/build.sh" "$arch" >&2
 
 # A program folder of its own, laid out as installed: the program, the

@@ -7,9 +7,13 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/build.sh" || { echo "0 passed, 1 failed (build)"; exit 1; }
 source "$root/scripts/winenv.sh"
 
-passed=0 failed=0 failures=()
-record() {  # name status
-  if [ "$2" -eq 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); failures+=("$1"); fi
+passed=0 failed=0 skipped=0 failures=() skips=()
+record() {  # name status (0 passed, 2 skipped, else failed)
+  case $2 in
+    0) passed=$((passed + 1)) ;;
+    2) skipped=$((skipped + 1)); skips+=("$1") ;;
+    *) failed=$((failed + 1)); failures+=("$1") ;;
+  esac
 }
 
 # Runs one build folder's ctest; every ctest entry counts once.
@@ -21,7 +25,7 @@ run_ctest() {  # label dir
   while read -r name status; do
     record "$1/$name" "$status"
   done < <(sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) \.+ *(\*\*\*)?(Passed|Failed|.*)/\1 \3/p' "$log" |
-           awk '{print $1, ($2 == "Passed") ? 0 : 1}')
+           awk '{print $1, ($2 == "Passed") ? 0 : ($2 == "Skipped") ? 2 : 1}')
   grep -q 'tests passed' "$log" || { record "$1/ctest" 1; cat "$log" >&2; }
   grep -qE '\(Failed\)|Failed|Exception' "$log" && sed -n '/The following tests FAILED/,$p' "$log" >&2
 }
@@ -35,13 +39,12 @@ done
 
 winenv_start own
 trap winenv_stop EXIT
+# The whole suite runs on x64. The x86 package gets one smoke test in it
+# (e2e_x86_smoke), which skips, saying why, where 32-bit programs cannot run.
+export KX_X86_UNAVAILABLE=$(winenv_x86_unavailable)
 run_ctest x64 "$root/build/x64"
-if winenv_can_run_x86; then
-  run_ctest x86 "$root/build/x86"
-else
-  echo "== x86: built and checked, not run: this machine cannot run 32-bit programs" >&2
-fi
 
+for f in "${skips[@]}"; do echo "SKIPPED: $f"; done
 for f in "${failures[@]}"; do echo "FAILED: $f"; done
-echo "tests: $passed passed, $failed failed"
+echo "tests: $passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]
