@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Builds everything: the plain logic natively (with its unit tests) and the
 # Windows program, the simulated reader library, the tools and the Windows
-# tests for x86 and x64. Usage: scripts/build.sh [native|x86|x64]...
+# tests for x86 and x64, and the packages operators download.
+# Usage: scripts/build.sh [--target NAME] [native|x86|x64]...
+# (--target builds only that CMake target, e.g. packages.)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/deps.sh"
 
+only=()
+if [ "${1:-}" = --target ]; then only=(--target "$2"); shift 2; fi
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(native x86 x64)
 for t in "${targets[@]}"; do
@@ -20,6 +24,6 @@ for t in "${targets[@]}"; do
     cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${tc[@]}" >/dev/null
   fi
   echo "build: $t" >&2
-  cmake --build "$dir" -- -k 0 | grep -vE '^\[[0-9]+/[0-9]+\] ' || true
+  cmake --build "$dir" "${only[@]}" -- -k 0 | grep -vE '^\[[0-9]+/[0-9]+\] ' || true
   [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "build: $t failed" >&2; exit 1; }
 done

@@ -1,0 +1,41 @@
+; The installer's own texts, in its two languages.
+
+LangString Caption ${LANG_SIMPCHINESE} "Karovex ${VERSION} 安装"
+LangString Caption ${LANG_ENGLISH} "Karovex ${VERSION} Setup"
+LangString UnCaption ${LANG_SIMPCHINESE} "Karovex 卸载"
+LangString UnCaption ${LANG_ENGLISH} "Karovex Uninstall"
+
+LangString NeedX64 ${LANG_SIMPCHINESE} "此安装程序用于 64 位 Windows。请使用 x86 安装程序。"
+LangString NeedX64 ${LANG_ENGLISH} "This setup is for 64-bit Windows. Please use the x86 setup."
+LangString NeedAdmin ${LANG_SIMPCHINESE} "为所有用户安装需要管理员权限。请以管理员身份运行安装程序，或仅为自己安装。"
+LangString NeedAdmin ${LANG_ENGLISH} "Installing for all users needs administrator rights. Run the setup as administrator, or install for yourself only."
+
+LangString ModeTitle ${LANG_SIMPCHINESE} "安装方式"
+LangString ModeTitle ${LANG_ENGLISH} "Installation mode"
+LangString ModeSubtitle ${LANG_SIMPCHINESE} "选择为谁安装 Karovex。"
+LangString ModeSubtitle ${LANG_ENGLISH} "Choose for whom to install Karovex."
+LangString ModeCurrent ${LANG_SIMPCHINESE} "仅为我安装（推荐）"
+LangString ModeCurrent ${LANG_ENGLISH} "Only for me (recommended)"
+LangString ModeCurrentNote ${LANG_SIMPCHINESE} "安装到您自己的程序文件夹，不需要管理员权限。"
+LangString ModeCurrentNote ${LANG_ENGLISH} "Installs into your own programs folder; no administrator rights needed."
+LangString ModeAll ${LANG_SIMPCHINESE} "为这台计算机的所有用户安装"
+LangString ModeAll ${LANG_ENGLISH} "For all users of this computer"
+LangString ModeAllNote ${LANG_SIMPCHINESE} "安装到 Program Files，并允许所有用户写入记录文件夹 CardBmp。需要以管理员身份运行安装程序。"
+LangString ModeAllNote ${LANG_ENGLISH} "Installs into Program Files and lets every user write to the records folder CardBmp. Needs the setup run as administrator."
+
+LangString SecDesktop ${LANG_SIMPCHINESE} "桌面快捷方式"
+LangString SecDesktop ${LANG_ENGLISH} "Desktop shortcut"
+LangString SecDesktopNote ${LANG_SIMPCHINESE} "在桌面上放一个 Karovex 快捷方式。"
+LangString SecDesktopNote ${LANG_ENGLISH} "Puts a Karovex shortcut on the desktop."
+
+LangString StillRunning ${LANG_SIMPCHINESE} "Karovex 正在运行。请先退出 Karovex，然后单击“重试”。"
+LangString StillRunning ${LANG_ENGLISH} "Karovex is running. Leave Karovex, then click Retry."
+LangString KeptReader ${LANG_SIMPCHINESE} "保留程序文件夹中已有的读卡库 VXReadcarder.dll。"
+LangString KeptReader ${LANG_ENGLISH} "Keeping the reader library VXReadcarder.dll already in the program folder."
+LangString GrantFailed ${LANG_SIMPCHINESE} "无法允许所有用户写入记录文件夹。请仅为自己安装。"
+LangString GrantFailed ${LANG_ENGLISH} "Could not let all users write to the records folder. Please install for yourself only."
+
+LangString SecUnRecords ${LANG_SIMPCHINESE} "同时删除已保存的记录（CardBmp）"
+LangString SecUnRecords ${LANG_ENGLISH} "Also delete the saved records (CardBmp)"
+LangString SecUnRecordsNote ${LANG_SIMPCHINESE} "删除 CardBmp 文件夹中保存的所有身份证记录。不选择时保留这些记录。"
+LangString SecUnRecordsNote ${LANG_ENGLISH} "Deletes every identity card record saved in the CardBmp folder. Unselected, the records stay."
