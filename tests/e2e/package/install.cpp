@@ -1,0 +1,209 @@
+#include "install.h"
+
+#include <knownfolders.h>
+#include <objbase.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "testfiles.h"
+#include "uiwait.h"
+
+namespace pkg
+{
+
+std::string FileVersion(const std::string& path)
+{
+    DWORD dwHandle = 0;
+    const DWORD cb = GetFileVersionInfoSizeA(path.c_str(), &dwHandle);
+    std::vector<BYTE> block(cb);
+    VS_FIXEDFILEINFO* pInfo = nullptr;
+    UINT cbInfo = 0;
+    if (cb == 0 || !GetFileVersionInfoA(path.c_str(), 0, cb, block.data()) ||
+        !VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&pInfo), &cbInfo) || !pInfo)
+        return "";
+    return std::to_string(HIWORD(pInfo->dwFileVersionMS)) + "." + std::to_string(LOWORD(pInfo->dwFileVersionMS)) + "." +
+           std::to_string(HIWORD(pInfo->dwFileVersionLS)) + "." + std::to_string(LOWORD(pInfo->dwFileVersionLS));
+}
+
+// DWARF sections have long names, kept in the COFF string table and written
+// "/<offset>" in the section header; a stripped file has neither.
+bool IsStripped(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (data.size() < 0x40)
+        return false;
+    const DWORD peAt = *reinterpret_cast<const DWORD*>(data.data() + 0x3C);
+    if (peAt + sizeof(IMAGE_NT_HEADERS32) > data.size())
+        return false;
+    const auto* pFile = reinterpret_cast<const IMAGE_FILE_HEADER*>(data.data() + peAt + 4);
+    if (pFile->NumberOfSymbols != 0)
+        return false;
+    const size_t sectionsAt = peAt + 4 + sizeof(IMAGE_FILE_HEADER) + pFile->SizeOfOptionalHeader;
+    for (WORD i = 0; i < pFile->NumberOfSections; ++i)
+    {
+        const size_t at = sectionsAt + i * sizeof(IMAGE_SECTION_HEADER);
+        if (at + sizeof(IMAGE_SECTION_HEADER) > data.size())
+            return false;
+        const auto* pSection = reinterpret_cast<const IMAGE_SECTION_HEADER*>(data.data() + at);
+        const std::string name(reinterpret_cast<const char*>(pSection->Name),
+                               strnlen(reinterpret_cast<const char*>(pSection->Name), 8));
+        if (name[0] == '/' || name.rfind(".debug", 0) == 0)
+            return false;
+    }
+    return true;
+}
+
+Packages PackagesFor(const std::string& arch)
+{
+    Packages p;
+    p.arch = arch;
+    const std::string build = e2e::ModuleDir() + "\\..";
+    p.dir = e2e::FullPath(arch == "x64" ? build + "\\package" : build + "\\..\\" + arch + "\\package");
+    p.version = FileVersion(e2e::BinDir() + "\\Karovex.exe");
+    return p;
+}
+
+namespace
+{
+
+std::string KnownFolder(REFKNOWNFOLDERID id)
+{
+    PWSTR pszPath = nullptr;
+    std::string path;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_CREATE, nullptr, &pszPath)))
+    {
+        char buffer[MAX_PATH] = "";
+        WideCharToMultiByte(CP_ACP, 0, pszPath, -1, buffer, MAX_PATH, nullptr, nullptr);
+        path = buffer;
+    }
+    CoTaskMemFree(pszPath);
+    return path;
+}
+
+}  // namespace
+
+// The installer's rule: the user's programs folder, which older systems
+// (and Wine) do not know; then the local application data's Programs.
+std::string UserInstallDir()
+{
+    std::string programs = KnownFolder(FOLDERID_UserProgramFiles);
+    if (programs.empty())
+        programs = KnownFolder(FOLDERID_LocalAppData) + "\\Programs";
+    return programs + "\\Karovex";
+}
+
+std::string StartMenuShortcut()
+{
+    return KnownFolder(FOLDERID_Programs) + "\\Karovex.lnk";
+}
+
+std::string DesktopShortcut()
+{
+    return KnownFolder(FOLDERID_Desktop) + "\\Karovex.lnk";
+}
+
+std::optional<std::string> UninstallValue(const char* name)
+{
+    char value[1024] = "";
+    DWORD cb = sizeof value;
+    if (RegGetValueA(HKEY_CURRENT_USER, kUninstallKey, name, RRF_RT_REG_SZ, nullptr, value, &cb) != ERROR_SUCCESS)
+        return std::nullopt;
+    return std::string(value);
+}
+
+void RemoveUserInstall()
+{
+    RemoveTree(UserInstallDir());
+    DeleteFileA(StartMenuShortcut().c_str());
+    DeleteFileA(DesktopShortcut().c_str());
+    RegDeleteTreeA(HKEY_CURRENT_USER, kUninstallKey);
+}
+
+DWORD RunToEnd(const std::string& commandLine, DWORD dwTimeoutMs)
+{
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    std::string line = commandLine;
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return kNoStatus;
+    DWORD dwStatus = kNoStatus;
+    if (WaitForSingleObject(pi.hProcess, dwTimeoutMs) == WAIT_OBJECT_0)
+        GetExitCodeProcess(pi.hProcess, &dwStatus);
+    else
+        TerminateProcess(pi.hProcess, kNoStatus);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return dwStatus;
+}
+
+std::vector<std::string> FolderEntries(const std::string& dir)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA fd;
+    HANDLE hFind = FindFirstFileA((dir + "\\*").c_str(), &fd);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return names;
+    do
+    {
+        const std::string name = fd.cFileName;
+        if (name != "." && name != "..")
+            names.push_back(name + ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? "\\" : ""));
+    } while (FindNextFileA(hFind, &fd));
+    FindClose(hFind);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool RemoveTree(const std::string& dir)
+{
+    for (const std::string& name : FolderEntries(dir))
+    {
+        const std::string path = dir + "\\" + name;
+        if (name.back() == '\\')
+            RemoveTree(path.substr(0, path.size() - 1));
+        else
+            DeleteFileA(path.c_str());
+    }
+    return RemoveDirectoryA(dir.c_str()) != FALSE || GetFileAttributesA(dir.c_str()) == INVALID_FILE_ATTRIBUTES;
+}
+
+std::optional<Shortcut> ReadShortcut(const std::string& lnk)
+{
+    const bool comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    std::optional<Shortcut> result;
+    IShellLinkA* pLink = nullptr;
+    IPersistFile* pFile = nullptr;
+    wchar_t wide[MAX_PATH] = L"";
+    MultiByteToWideChar(CP_ACP, 0, lnk.c_str(), -1, wide, MAX_PATH);
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                   reinterpret_cast<void**>(&pLink))) &&
+        SUCCEEDED(pLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&pFile))) &&
+        SUCCEEDED(pFile->Load(wide, STGM_READ)))
+    {
+        char target[MAX_PATH] = "", workDir[MAX_PATH] = "", icon[MAX_PATH] = "";
+        Shortcut s;
+        if (SUCCEEDED(pLink->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH)) &&
+            SUCCEEDED(pLink->GetWorkingDirectory(workDir, MAX_PATH)) &&
+            SUCCEEDED(pLink->GetIconLocation(icon, MAX_PATH, &s.iconIndex)))
+        {
+            s.target = target;
+            s.workDir = workDir;
+            s.iconPath = icon;
+            result = s;
+        }
+    }
+    if (pFile)
+        pFile->Release();
+    if (pLink)
+        pLink->Release();
+    if (comStarted)
+        CoUninitialize();
+    return result;
+}
+
+}  // namespace pkg

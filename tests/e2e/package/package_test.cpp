@@ -1,0 +1,166 @@
+// What operators download for x64, used as they use it: the installer run
+// silently, the program started from the Start menu, uninstalled, installed
+// again; and the portable zip, unpacked, started from its folder.
+#include <gtest/gtest.h>
+
+#include "../karovex/karovex_run.h"
+#include "install.h"
+#include "operator_run.h"
+
+using namespace pkg;
+
+namespace
+{
+
+const std::vector<std::string> kInstalled = {"CardBmp\\", "Karovex.exe", "README.txt", "VXReadcarder.dll",
+                                             "uninstall.exe"};
+const char kRecord[] = "110105198806150315.jpg";
+constexpr DWORD kSetupMs = 120000;
+
+bool WaitEntries(const std::string& dir, const std::vector<std::string>& expected)
+{
+    return uidrv::WaitUntil([&] { return FolderEntries(dir) == expected; }, kWaitMs);
+}
+
+}  // namespace
+
+class InstallRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RemoveUserInstall();
+        ASSERT_FALSE(m_pkgs.version.empty()) << "no version block in " << e2e::BinDir() << "\\Karovex.exe";
+        ASSERT_TRUE(e2e::FileExists(m_pkgs.Setup())) << m_pkgs.Setup();
+    }
+    void TearDown() override
+    {
+        if (!getenv("KX_E2E_KEEP"))
+            RemoveUserInstall();
+    }
+
+    DWORD Install() const { return RunToEnd("\"" + m_pkgs.Setup() + "\" /S", kSetupMs); }
+    // The uninstaller hands over to a copy of itself in %TEMP% and returns:
+    // its work is done when the folder holds what it leaves.
+    bool Uninstall(const std::string& args, const std::vector<std::string>& left) const
+    {
+        return RunToEnd("\"" + File("uninstall.exe") + "\" /S" + args, kSetupMs) == 0 && WaitEntries(m_strDir, left);
+    }
+    std::string File(const std::string& name) const { return m_strDir + "\\" + name; }
+
+    const Packages m_pkgs = PackagesFor("x64");
+    const std::string m_strDir = UserInstallDir();
+};
+
+TEST_F(InstallRun, SilentInstallPutsEverythingWhereItBelongs)
+{
+    ASSERT_EQ(Install(), 0u);
+    EXPECT_EQ(FolderEntries(m_strDir), kInstalled);
+    EXPECT_TRUE(FolderEntries(File("CardBmp")).empty());
+    EXPECT_EQ(FileVersion(File("Karovex.exe")), m_pkgs.version);
+    EXPECT_TRUE(IsStripped(File("Karovex.exe")));
+    EXPECT_TRUE(IsStripped(File("VXReadcarder.dll")));
+    EXPECT_FALSE(IsStripped(e2e::BinDir() + "\\Karovex.exe")) << "the build tree keeps its debug information";
+
+    for (const std::string& lnk : {StartMenuShortcut(), DesktopShortcut()})
+    {
+        SCOPED_TRACE(lnk);
+        const auto shortcut = ReadShortcut(lnk);
+        ASSERT_TRUE(shortcut.has_value());
+        EXPECT_EQ(shortcut->target, File("Karovex.exe"));
+        EXPECT_EQ(shortcut->workDir, m_strDir);
+        EXPECT_EQ(shortcut->iconPath, File("Karovex.exe"));
+        EXPECT_EQ(shortcut->iconIndex, 0);
+    }
+    EXPECT_EQ(UninstallValue("DisplayVersion"), m_pkgs.version);
+    EXPECT_EQ(UninstallValue("InstallLocation"), m_strDir);
+    EXPECT_EQ(UninstallValue("UninstallString"), "\"" + File("uninstall.exe") + "\"");
+}
+
+TEST_F(InstallRun, StartsFromTheStartMenuAndDoesItsJob)
+{
+    ASSERT_EQ(Install(), 0u);
+    COperatorRun run;
+    ASSERT_NO_FATAL_FAILURE(run.Start(StartMenuShortcut(), kStartMs));
+    EXPECT_FALSE(run.IsWow64());
+    ASSERT_NO_FATAL_FAILURE(run.ReadSavePrintExit(m_strDir, kWaitMs));
+}
+
+// Records stay unless the operator asks; the program, its shortcuts and its
+// uninstall entry go either way, and so does the last holder's photo.
+TEST_F(InstallRun, UninstallRemovesTheProgramAndKeepsRecordsUnlessAsked)
+{
+    const struct
+    {
+        const char* args;
+        std::vector<std::string> left;
+    } cases[] = {{"", {"CardBmp\\"}}, {" /DeleteRecords", {}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.args);
+        ASSERT_EQ(Install(), 0u);
+        ASSERT_TRUE(e2e::WriteTextFile(File("CardBmp\\") + kRecord, "record"));
+        ASSERT_TRUE(e2e::WriteTextFile(File("zp.bmp"), "photo"));
+        ASSERT_TRUE(Uninstall(c.args, c.left)) << testing::PrintToString(FolderEntries(m_strDir));
+        if (!c.left.empty())
+        {
+            EXPECT_EQ(e2e::ReadTextFile(File("CardBmp\\") + kRecord), "record");
+        }
+        EXPECT_FALSE(e2e::FileExists(StartMenuShortcut()));
+        EXPECT_FALSE(e2e::FileExists(DesktopShortcut()));
+        EXPECT_FALSE(UninstallValue("InstallLocation").has_value());
+    }
+}
+
+TEST_F(InstallRun, ReinstallKeepsRecordsAndReplacesTheProgram)
+{
+    ASSERT_EQ(Install(), 0u);
+    ASSERT_TRUE(e2e::WriteTextFile(File("CardBmp\\") + kRecord, "record"));
+    ASSERT_TRUE(e2e::WriteTextFile(File("Karovex.exe"), "an older program"));
+    ASSERT_EQ(Install(), 0u);
+    EXPECT_EQ(FileVersion(File("Karovex.exe")), m_pkgs.version);
+    EXPECT_EQ(e2e::ReadTextFile(File("CardBmp\\") + kRecord), "record");
+    EXPECT_EQ(FolderEntries(m_strDir), kInstalled);
+}
+
+// The operator put a reader maker's library in place of the simulated one:
+// neither an update nor the uninstaller takes it away.
+TEST_F(InstallRun, AReaderMakersLibraryOutlivesReinstallAndUninstall)
+{
+    const char kMakers[] = "the reader maker's library";
+    ASSERT_EQ(Install(), 0u);
+    ASSERT_TRUE(e2e::WriteTextFile(File("VXReadcarder.dll"), kMakers));
+    ASSERT_EQ(Install(), 0u);
+    EXPECT_EQ(e2e::ReadTextFile(File("VXReadcarder.dll")), kMakers);
+    ASSERT_TRUE(Uninstall("", {"VXReadcarder.dll"})) << testing::PrintToString(FolderEntries(m_strDir));
+    EXPECT_EQ(e2e::ReadTextFile(File("VXReadcarder.dll")), kMakers);
+}
+
+// The zip as the test command unpacked it (package-unpacked beside this
+// program): one folder, ready to run, with the read-me in both languages.
+TEST(PortableZip, UnpacksToAFolderThatRuns)
+{
+    const Packages pkgs = PackagesFor("x64");
+    const std::string dir = e2e::FullPath(e2e::ModuleDir() + "\\..\\package-unpacked\\" + pkgs.Base());
+    ASSERT_EQ(FolderEntries(dir),
+              (std::vector<std::string>{"CardBmp\\", "Karovex.exe", "README.txt", "VXReadcarder.dll"}))
+        << dir;
+    EXPECT_TRUE(FolderEntries(dir + "\\CardBmp").empty());
+    EXPECT_TRUE(IsStripped(dir + "\\Karovex.exe"));
+    EXPECT_EQ(FileVersion(dir + "\\Karovex.exe"), pkgs.version);
+
+    const std::string readMe = e2e::ReadTextFile(dir + "\\README.txt");
+    EXPECT_EQ(readMe.rfind("\xEF\xBB\xBF", 0), 0u) << "Notepad needs the UTF-8 mark";
+    for (const char* text : {u8"模拟读卡库", u8"必须使用 x86 程序包", "needs the x86 package", "\r\n"})
+        EXPECT_NE(readMe.find(text), std::string::npos) << text;
+    EXPECT_NE(readMe.find("Karovex " + pkgs.version + " (x64)"), std::string::npos);
+
+    // Run from a copy, so that the unpacked folder stays as the zip made it.
+    e2e::CTempFolder copy;
+    for (const char* name : {"Karovex.exe", "VXReadcarder.dll"})
+        ASSERT_TRUE(CopyFileA((dir + "\\" + name).c_str(), copy.File(name).c_str(), TRUE)) << name;
+    ASSERT_TRUE(CreateDirectoryA(copy.File("CardBmp").c_str(), nullptr));
+    COperatorRun run;
+    ASSERT_NO_FATAL_FAILURE(run.Start(copy.File("Karovex.exe"), kStartMs));
+    ASSERT_NO_FATAL_FAILURE(run.ReadSavePrintExit(copy.Path(), kWaitMs));
+}
