@@ -8,6 +8,8 @@ LangString UnCaption ${LANG_ENGLISH} "Karovex Uninstall"
 LangString NeedX64 ${LANG_SIMPCHINESE} "此安装程序用于 64 位 Windows。请使用 x86 安装程序。"
 LangString NeedX64 ${LANG_ENGLISH} "This setup is for 64-bit Windows. Please use the x86 setup."
 LangString NeedAdmin ${LANG_SIMPCHINESE} "为所有用户安装需要管理员权限。请以管理员身份运行安装程序，或仅为自己安装。"
+LangString UnNeedAdmin ${LANG_SIMPCHINESE} "Karovex 是为所有用户安装的，卸载需要管理员权限。请以管理员身份运行卸载程序。"
+LangString UnNeedAdmin ${LANG_ENGLISH} "Karovex was installed for all users: uninstalling it needs administrator rights. Run the uninstaller as administrator."
 LangString NeedAdmin ${LANG_ENGLISH} "Installing for all users needs administrator rights. Run the setup as administrator, or install for yourself only."
 
 LangString ModeTitle ${LANG_SIMPCHINESE} "安装方式"
@@ -35,7 +37,7 @@ LangString KeptReader ${LANG_ENGLISH} "Keeping the reader library VXReadcarder.d
 LangString GrantFailed ${LANG_SIMPCHINESE} "无法允许所有用户写入记录文件夹。请仅为自己安装。"
 LangString GrantFailed ${LANG_ENGLISH} "Could not let all users write to the records folder. Please install for yourself only."
 
-LangString SecUnRecords ${LANG_SIMPCHINESE} "同时删除已保存的记录（CardBmp）"
-LangString SecUnRecords ${LANG_ENGLISH} "Also delete the saved records (CardBmp)"
+LangString SecUnRecords ${LANG_SIMPCHINESE} "删除保存的记录"
+LangString SecUnRecords ${LANG_ENGLISH} "Delete saved records"
 LangString SecUnRecordsNote ${LANG_SIMPCHINESE} "删除 CardBmp 文件夹中保存的所有身份证记录。不选择时保留这些记录。"
 LangString SecUnRecordsNote ${LANG_ENGLISH} "Deletes every identity card record saved in the CardBmp folder. Unselected, the records stay."

@@ -106,21 +106,34 @@ std::string DesktopShortcut()
     return KnownFolder(FOLDERID_Desktop) + "\\Karovex.lnk";
 }
 
-std::optional<std::string> UninstallValue(const char* name)
+std::string AllUsersInstallDir()
+{
+    return KnownFolder(FOLDERID_ProgramFiles) + "\\Karovex";
+}
+
+std::string CommonStartMenuShortcut()
+{
+    return KnownFolder(FOLDERID_CommonPrograms) + "\\Karovex.lnk";
+}
+
+std::optional<std::string> UninstallValue(const char* name, HKEY hRoot)
 {
     char value[1024] = "";
     DWORD cb = sizeof value;
-    if (RegGetValueA(HKEY_CURRENT_USER, kUninstallKey, name, RRF_RT_REG_SZ, nullptr, value, &cb) != ERROR_SUCCESS)
+    if (RegGetValueA(hRoot, kUninstallKey, name, RRF_RT_REG_SZ, nullptr, value, &cb) != ERROR_SUCCESS)
         return std::nullopt;
     return std::string(value);
 }
 
-void RemoveUserInstall()
+void RemoveInstalls()
 {
-    RemoveTree(UserInstallDir());
-    DeleteFileA(StartMenuShortcut().c_str());
-    DeleteFileA(DesktopShortcut().c_str());
+    for (const std::string& dir : {UserInstallDir(), AllUsersInstallDir()})
+        RemoveTree(dir);
+    for (const std::string& lnk : {StartMenuShortcut(), DesktopShortcut(), CommonStartMenuShortcut(),
+                                   KnownFolder(FOLDERID_PublicDesktop) + "\\Karovex.lnk"})
+        DeleteFileA(lnk.c_str());
     RegDeleteTreeA(HKEY_CURRENT_USER, kUninstallKey);
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, kUninstallKey);
 }
 
 DWORD RunToEnd(const std::string& commandLine, DWORD dwTimeoutMs)

@@ -35,11 +35,16 @@ std::string UserInstallDir();  // %LOCALAPPDATA%\Programs\Karovex (FOLDERID_User
 std::string StartMenuShortcut();
 std::string DesktopShortcut();
 constexpr char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Karovex";
-std::optional<std::string> UninstallValue(const char* name);  // HKCU
+std::optional<std::string> UninstallValue(const char* name, HKEY hRoot = HKEY_CURRENT_USER);
 
-// Takes away every trace of a per-user install without its uninstaller, so
-// that each test starts from a machine that never had Karovex.
-void RemoveUserInstall();
+// Where an all-users install goes and what it makes.
+std::string AllUsersInstallDir();  // Program Files\Karovex of the test's bitness
+std::string CommonStartMenuShortcut();
+
+// Takes away every trace of an install, for the user or for all users,
+// without its uninstaller, so that each test starts from a machine that
+// never had Karovex.
+void RemoveInstalls();
 
 // Runs a command line to its end; its exit status, or kNoStatus.
 constexpr DWORD kNoStatus = 0xFFFFFFFF;

@@ -29,14 +29,14 @@ class InstallRun : public ::testing::Test
 protected:
     void SetUp() override
     {
-        RemoveUserInstall();
+        RemoveInstalls();
         ASSERT_FALSE(m_pkgs.version.empty()) << "no version block in " << e2e::BinDir() << "\\Karovex.exe";
         ASSERT_TRUE(e2e::FileExists(m_pkgs.Setup())) << m_pkgs.Setup();
     }
     void TearDown() override
     {
         if (!getenv("KX_E2E_KEEP"))
-            RemoveUserInstall();
+            RemoveInstalls();
     }
 
     DWORD Install() const { return RunToEnd("\"" + m_pkgs.Setup() + "\" /S", kSetupMs); }
@@ -134,6 +134,29 @@ TEST_F(InstallRun, AReaderMakersLibraryOutlivesReinstallAndUninstall)
     EXPECT_EQ(e2e::ReadTextFile(File("VXReadcarder.dll")), kMakers);
     ASSERT_TRUE(Uninstall("", {"VXReadcarder.dll"})) << testing::PrintToString(FolderEntries(m_strDir));
     EXPECT_EQ(e2e::ReadTextFile(File("VXReadcarder.dll")), kMakers);
+}
+
+// An administrator's choice: Program Files, the all-users Start menu and
+// uninstall entry; its uninstaller finds them again. (Whether the operators
+// may write to CardBmp is for Windows to show: Wine keeps no file rights.)
+TEST_F(InstallRun, AllUsersInstallGoesToProgramFilesAndUninstallsFromThere)
+{
+    const std::string dir = AllUsersInstallDir();
+    ASSERT_EQ(RunToEnd("\"" + m_pkgs.Setup() + "\" /S /AllUsers", kSetupMs), 0u);
+    std::vector<std::string> installed = kInstalled;
+    installed.push_back("zp.bmp");  // made ahead, for the operators' write access
+    EXPECT_EQ(FolderEntries(dir), installed);
+    EXPECT_EQ(UninstallValue("InstallLocation", HKEY_LOCAL_MACHINE), dir);
+    EXPECT_FALSE(UninstallValue("InstallLocation").has_value());
+    const auto shortcut = ReadShortcut(CommonStartMenuShortcut());
+    ASSERT_TRUE(shortcut.has_value());
+    EXPECT_EQ(shortcut->target, dir + "\\Karovex.exe");
+    EXPECT_FALSE(e2e::FileExists(StartMenuShortcut()));
+
+    ASSERT_EQ(RunToEnd("\"" + dir + "\\uninstall.exe\" /S", kSetupMs), 0u);
+    EXPECT_TRUE(WaitEntries(dir, {})) << testing::PrintToString(FolderEntries(dir));
+    EXPECT_FALSE(e2e::FileExists(CommonStartMenuShortcut()));
+    EXPECT_FALSE(UninstallValue("InstallLocation", HKEY_LOCAL_MACHINE).has_value());
 }
 
 // The zip as the test command unpacked it (package-unpacked beside this

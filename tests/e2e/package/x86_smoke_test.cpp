@@ -44,7 +44,7 @@ TEST(X86Smoke, InstallsStartsReadsSavesPrintsAndExits)
         GTEST_SKIP() << "precondition: " << reason;
     const Packages pkgs = PackagesFor("x86");
     ASSERT_TRUE(e2e::FileExists(pkgs.Setup())) << pkgs.Setup();
-    RemoveUserInstall();
+    RemoveInstalls();
 
     const ULONGLONG t0 = uidrv::NowMs();
     ASSERT_EQ(RunToEnd("\"" + pkgs.Setup() + "\" /S", kEmulatedMs), 0u);
@@ -64,5 +64,5 @@ TEST(X86Smoke, InstallsStartsReadsSavesPrintsAndExits)
                 "in all %.1f s\n",
                 Seconds(tInstalled - t0), Seconds(dwStartMs), Seconds(tDone - tStarted), Seconds(tDone - t0));
     if (!getenv("KX_E2E_KEEP"))
-        RemoveUserInstall();
+        RemoveInstalls();
 }
