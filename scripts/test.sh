@@ -43,6 +43,11 @@ trap winenv_stop EXIT
 # (e2e_x86_smoke), which skips, saying why, where 32-bit programs cannot run.
 export KX_X86_UNAVAILABLE=$(winenv_x86_unavailable)
 run_ctest x64 "$root/build/x64"
+if [ -n "$KX_X86_UNAVAILABLE" ]; then
+  echo "== x86 smoke test skipped: $KX_X86_UNAVAILABLE" >&2
+else
+  grep -h '^x86 smoke:' "$root/build/x64/Testing/Temporary/LastTest.log" >&2 || true
+fi
 
 for f in "${skips[@]}"; do echo "SKIPPED: $f"; done
 for f in "${failures[@]}"; do echo "FAILED: $f"; done

@@ -131,9 +131,9 @@ TEST_F(InstallRun, AReaderMakersLibraryOutlivesReinstallAndUninstall)
     ASSERT_EQ(Install(), 0u);
     ASSERT_TRUE(e2e::WriteTextFile(File("VXReadcarder.dll"), kMakers));
     ASSERT_EQ(Install(), 0u);
-    EXPECT_EQ(e2e::ReadTextFile(File("VXReadcarder.dll")), kMakers);
+    EXPECT_TRUE(e2e::ReadTextFile(File("VXReadcarder.dll")) == kMakers) << "the maker's library was replaced";
     ASSERT_TRUE(Uninstall("", {"VXReadcarder.dll"})) << testing::PrintToString(FolderEntries(m_strDir));
-    EXPECT_EQ(e2e::ReadTextFile(File("VXReadcarder.dll")), kMakers);
+    EXPECT_TRUE(e2e::ReadTextFile(File("VXReadcarder.dll")) == kMakers) << "the maker's library was replaced";
 }
 
 // An administrator's choice: Program Files, the all-users Start menu and
