@@ -40,6 +40,7 @@ ShowUninstDetails show
 Var AllUsers     ; 1: for all users, into Program Files
 Var IsAdmin      ; 1: the installer runs elevated
 Var KeepReader   ; 1: the folder holds a reader library we did not put there
+Var ModeDefault  ; the folder the mode chose, until the operator picks another
 Var ModeCurrent  ; radio buttons of the mode page
 Var ModeAll
 
@@ -129,10 +130,10 @@ Function ApplyMode
     StrCpy $1 $0
   ${EndIf}
   ${If} $INSTDIR == ""
-  ${OrIf} $INSTDIR == $R9  ; the previous mode's default: not the operator's choice
+  ${OrIf} $INSTDIR == $ModeDefault  ; the other mode's default, not the operator's choice
     StrCpy $INSTDIR $1
   ${EndIf}
-  StrCpy $R9 $1
+  StrCpy $ModeDefault $1
 FunctionEnd
 
 Function ModePage
