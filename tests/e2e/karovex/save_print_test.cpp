@@ -44,20 +44,6 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-bool FolderIsEmpty(const std::string& dir)
-{
-    WIN32_FIND_DATAA fd;
-    HANDLE hFind = FindFirstFileA((dir + "\\*").c_str(), &fd);
-    if (hFind == INVALID_HANDLE_VALUE)
-        return true;
-    bool empty = true;
-    do
-        empty = empty && (strcmp(fd.cFileName, ".") == 0 || strcmp(fd.cFileName, "..") == 0);
-    while (FindNextFileA(hFind, &fd));
-    FindClose(hFind);
-    return empty;
-}
-
 // Names in a folder and below it, "." and ".." left out.
 std::set<std::string> FolderTree(const std::string& dir)
 {
@@ -157,7 +143,7 @@ TEST_P(SaveRun, SaveReportsItsOutcome)
     }
     else if (c.recordFolder == RecordFolder::Made)
     {
-        EXPECT_TRUE(FolderIsEmpty(AppDir() + "CardBmp"));
+        EXPECT_TRUE(e2e::FolderEntries(AppDir() + "CardBmp").empty());
     }
 }
 

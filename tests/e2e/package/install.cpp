@@ -4,7 +4,6 @@
 #include <objbase.h>
 #include <shlobj.h>
 
-#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -128,7 +127,7 @@ std::optional<std::string> UninstallValue(const char* name, HKEY hRoot)
 void RemoveInstalls()
 {
     for (const std::string& dir : {UserInstallDir(), AllUsersInstallDir()})
-        RemoveTree(dir);
+        e2e::RemoveTree(dir);
     for (const std::string& lnk : {StartMenuShortcut(), DesktopShortcut(), CommonStartMenuShortcut(),
                                    KnownFolder(FOLDERID_PublicDesktop) + "\\Karovex.lnk"})
         DeleteFileA(lnk.c_str());
@@ -152,37 +151,6 @@ DWORD RunToEnd(const std::string& commandLine, DWORD dwTimeoutMs)
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     return dwStatus;
-}
-
-std::vector<std::string> FolderEntries(const std::string& dir)
-{
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA fd;
-    HANDLE hFind = FindFirstFileA((dir + "\\*").c_str(), &fd);
-    if (hFind == INVALID_HANDLE_VALUE)
-        return names;
-    do
-    {
-        const std::string name = fd.cFileName;
-        if (name != "." && name != "..")
-            names.push_back(name + ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? "\\" : ""));
-    } while (FindNextFileA(hFind, &fd));
-    FindClose(hFind);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-bool RemoveTree(const std::string& dir)
-{
-    for (const std::string& name : FolderEntries(dir))
-    {
-        const std::string path = dir + "\\" + name;
-        if (name.back() == '\\')
-            RemoveTree(path.substr(0, path.size() - 1));
-        else
-            DeleteFileA(path.c_str());
-    }
-    return RemoveDirectoryA(dir.c_str()) != FALSE || GetFileAttributesA(dir.c_str()) == INVALID_FILE_ATTRIBUTES;
 }
 
 std::optional<Shortcut> ReadShortcut(const std::string& lnk)

@@ -50,10 +50,6 @@ void RemoveInstalls();
 constexpr DWORD kNoStatus = 0xFFFFFFFF;
 DWORD RunToEnd(const std::string& commandLine, DWORD dwTimeoutMs);
 
-// The entries of a folder, sorted; folders end with '\'. Empty if missing.
-std::vector<std::string> FolderEntries(const std::string& dir);
-bool RemoveTree(const std::string& dir);
-
 struct Shortcut
 {
     std::string target;

@@ -6,6 +6,7 @@
 #include "../karovex/karovex_run.h"
 #include "install.h"
 #include "operator_run.h"
+#include "testfiles.h"
 
 using namespace pkg;
 
@@ -19,7 +20,7 @@ constexpr DWORD kSetupMs = 120000;
 
 bool WaitEntries(const std::string& dir, const std::vector<std::string>& expected)
 {
-    return uidrv::WaitUntil([&] { return FolderEntries(dir) == expected; }, kWaitMs);
+    return uidrv::WaitUntil([&] { return e2e::FolderEntries(dir) == expected; }, kWaitMs);
 }
 
 }  // namespace
@@ -55,8 +56,8 @@ protected:
 TEST_F(InstallRun, SilentInstallPutsEverythingWhereItBelongs)
 {
     ASSERT_EQ(Install(), 0u);
-    EXPECT_EQ(FolderEntries(m_strDir), kInstalled);
-    EXPECT_TRUE(FolderEntries(File("CardBmp")).empty());
+    EXPECT_EQ(e2e::FolderEntries(m_strDir), kInstalled);
+    EXPECT_TRUE(e2e::FolderEntries(File("CardBmp")).empty());
     EXPECT_EQ(FileVersion(File("Karovex.exe")), m_pkgs.version);
     EXPECT_TRUE(IsStripped(File("Karovex.exe")));
     EXPECT_TRUE(IsStripped(File("VXReadcarder.dll")));
@@ -101,7 +102,7 @@ TEST_F(InstallRun, UninstallRemovesTheProgramAndKeepsRecordsUnlessAsked)
         ASSERT_EQ(Install(), 0u);
         ASSERT_TRUE(e2e::WriteTextFile(File("CardBmp\\") + kRecord, "record"));
         ASSERT_TRUE(e2e::WriteTextFile(File("zp.bmp"), "photo"));
-        ASSERT_TRUE(Uninstall(c.args, c.left)) << testing::PrintToString(FolderEntries(m_strDir));
+        ASSERT_TRUE(Uninstall(c.args, c.left)) << testing::PrintToString(e2e::FolderEntries(m_strDir));
         if (!c.left.empty())
         {
             EXPECT_EQ(e2e::ReadTextFile(File("CardBmp\\") + kRecord), "record");
@@ -120,7 +121,7 @@ TEST_F(InstallRun, ReinstallKeepsRecordsAndReplacesTheProgram)
     ASSERT_EQ(Install(), 0u);
     EXPECT_EQ(FileVersion(File("Karovex.exe")), m_pkgs.version);
     EXPECT_EQ(e2e::ReadTextFile(File("CardBmp\\") + kRecord), "record");
-    EXPECT_EQ(FolderEntries(m_strDir), kInstalled);
+    EXPECT_EQ(e2e::FolderEntries(m_strDir), kInstalled);
 }
 
 // The operator put a reader maker's library in place of the simulated one:
@@ -132,7 +133,7 @@ TEST_F(InstallRun, AReaderMakersLibraryOutlivesReinstallAndUninstall)
     ASSERT_TRUE(e2e::WriteTextFile(File("VXReadcarder.dll"), kMakers));
     ASSERT_EQ(Install(), 0u);
     EXPECT_TRUE(e2e::ReadTextFile(File("VXReadcarder.dll")) == kMakers) << "the maker's library was replaced";
-    ASSERT_TRUE(Uninstall("", {"VXReadcarder.dll"})) << testing::PrintToString(FolderEntries(m_strDir));
+    ASSERT_TRUE(Uninstall("", {"VXReadcarder.dll"})) << testing::PrintToString(e2e::FolderEntries(m_strDir));
     EXPECT_TRUE(e2e::ReadTextFile(File("VXReadcarder.dll")) == kMakers) << "the maker's library was replaced";
 }
 
@@ -145,7 +146,7 @@ TEST_F(InstallRun, AllUsersInstallGoesToProgramFilesAndUninstallsFromThere)
     ASSERT_EQ(RunToEnd("\"" + m_pkgs.Setup() + "\" /S /AllUsers", kSetupMs), 0u);
     std::vector<std::string> installed = kInstalled;
     installed.push_back("zp.bmp");  // made ahead, for the operators' write access
-    EXPECT_EQ(FolderEntries(dir), installed);
+    EXPECT_EQ(e2e::FolderEntries(dir), installed);
     EXPECT_EQ(UninstallValue("InstallLocation", HKEY_LOCAL_MACHINE), dir);
     EXPECT_FALSE(UninstallValue("InstallLocation").has_value());
     const auto shortcut = ReadShortcut(CommonStartMenuShortcut());
@@ -154,7 +155,7 @@ TEST_F(InstallRun, AllUsersInstallGoesToProgramFilesAndUninstallsFromThere)
     EXPECT_FALSE(e2e::FileExists(StartMenuShortcut()));
 
     ASSERT_EQ(RunToEnd("\"" + dir + "\\uninstall.exe\" /S", kSetupMs), 0u);
-    EXPECT_TRUE(WaitEntries(dir, {})) << testing::PrintToString(FolderEntries(dir));
+    EXPECT_TRUE(WaitEntries(dir, {})) << testing::PrintToString(e2e::FolderEntries(dir));
     EXPECT_FALSE(e2e::FileExists(CommonStartMenuShortcut()));
     EXPECT_FALSE(UninstallValue("InstallLocation", HKEY_LOCAL_MACHINE).has_value());
 }
@@ -165,10 +166,10 @@ TEST(PortableZip, UnpacksToAFolderThatRuns)
 {
     const Packages pkgs = PackagesFor("x64");
     const std::string dir = e2e::FullPath(e2e::ModuleDir() + "\\..\\package-unpacked\\" + pkgs.Base());
-    ASSERT_EQ(FolderEntries(dir),
+    ASSERT_EQ(e2e::FolderEntries(dir),
               (std::vector<std::string>{"CardBmp\\", "Karovex.exe", "README.txt", "VXReadcarder.dll"}))
         << dir;
-    EXPECT_TRUE(FolderEntries(dir + "\\CardBmp").empty());
+    EXPECT_TRUE(e2e::FolderEntries(dir + "\\CardBmp").empty());
     EXPECT_TRUE(IsStripped(dir + "\\Karovex.exe"));
     EXPECT_EQ(FileVersion(dir + "\\Karovex.exe"), pkgs.version);
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -18,28 +19,38 @@ std::string DirOf(const std::string& path)
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
-void RemoveTree(const std::string& dir)
+}  // namespace
+
+std::vector<std::string> FolderEntries(const std::string& dir)
 {
+    std::vector<std::string> names;
     WIN32_FIND_DATAA fd;
     HANDLE hFind = FindFirstFileA((dir + "\\*").c_str(), &fd);
-    if (hFind != INVALID_HANDLE_VALUE)
+    if (hFind == INVALID_HANDLE_VALUE)
+        return names;
+    do
     {
-        do
-        {
-            const std::string name = fd.cFileName, path = dir + "\\" + name;
-            if (name == "." || name == "..")
-                continue;
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(path);
-            else
-                DeleteFileA(path.c_str());
-        } while (FindNextFileA(hFind, &fd));
-        FindClose(hFind);
+        const std::string name = fd.cFileName;
+        if (name != "." && name != "..")
+            names.push_back(name + ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? "\\" : ""));
+    } while (FindNextFileA(hFind, &fd));
+    FindClose(hFind);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void RemoveTree(const std::string& dir)
+{
+    for (const std::string& name : FolderEntries(dir))
+    {
+        const std::string path = dir + "\\" + name;
+        if (name.back() == '\\')
+            RemoveTree(path.substr(0, path.size() - 1));
+        else
+            DeleteFileA(path.c_str());
     }
     RemoveDirectoryA(dir.c_str());
 }
-
-}  // namespace
 
 std::string ModuleDir()
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace e2e
 {
@@ -11,6 +12,9 @@ std::string ModuleDir();  // folder of the running test program, no trailing '\'
 std::string BinDir();     // the build's program folder: KX_E2E_BIN, else ..\bin
 std::string FullPath(const std::string& path);
 bool FileExists(const std::string& path);
+// The entries of a folder, sorted; folders end with '\\'. Empty if missing.
+std::vector<std::string> FolderEntries(const std::string& dir);
+void RemoveTree(const std::string& dir);  // the folder and all below it
 
 std::string ReadTextFile(const std::string& path);  // empty if missing
 bool WriteTextFile(const std::string& path, const std::string& text);
