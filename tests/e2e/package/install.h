@@ -6,7 +6,6 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace pkg
 {
@@ -27,7 +26,7 @@ Packages PackagesFor(const std::string& arch);
 
 // The file version from a program's version block, "" if it has none.
 std::string FileVersion(const std::string& path);
-// True when a PE file carries no DWARF sections (.debug_*).
+// True when a PE file carries neither a symbol table nor DWARF sections.
 bool IsStripped(const std::string& path);
 
 // Where a per-user install goes and what it makes.

@@ -12,7 +12,7 @@ std::string ModuleDir();  // folder of the running test program, no trailing '\'
 std::string BinDir();     // the build's program folder: KX_E2E_BIN, else ..\bin
 std::string FullPath(const std::string& path);
 bool FileExists(const std::string& path);
-// The entries of a folder, sorted; folders end with '\\'. Empty if missing.
+// The entries of a folder, sorted; folders end with a backslash. Empty if missing.
 std::vector<std::string> FolderEntries(const std::string& dir);
 void RemoveTree(const std::string& dir);  // the folder and all below it
 
