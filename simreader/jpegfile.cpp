@@ -4,7 +4,10 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <cstdint>
 #include <vector>
+
+#include "winfs.h"
 
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
@@ -78,6 +81,28 @@ private:
 // mingw does not always ship.
 const GUID kEncoderQuality = {0x1d5be4b5, 0xfa4a, 0x452d, {0x9c, 0xdd, 0x5d, 0xb3, 0x51, 0x05, 0xe7, 0xeb}};
 
+// The encoded file in `bytes`; false if GDI+ could not encode it.
+bool EncodeToMemory(GpBitmap* pBitmap, const CLSID& encoder, const EncoderParameters& params,
+                    std::vector<uint8_t>& bytes)
+{
+    IStream* pStream = nullptr;
+    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &pStream)))
+        return false;
+    HGLOBAL hMem = nullptr;
+    STATSTG stat{};
+    if (GdipSaveImageToStream(pBitmap, pStream, &encoder, &params) == Ok &&
+        SUCCEEDED(GetHGlobalFromStream(pStream, &hMem)) && SUCCEEDED(pStream->Stat(&stat, STATFLAG_NONAME)))
+    {
+        if (const auto* p = static_cast<const uint8_t*>(GlobalLock(hMem)))
+        {
+            bytes.assign(p, p + stat.cbSize.QuadPart);
+            GlobalUnlock(hMem);
+        }
+    }
+    pStream->Release();
+    return !bytes.empty();
+}
+
 }  // namespace
 
 bool SaveJpeg(const void* bits, int width, int height, int stride, const std::wstring& path)
@@ -98,5 +123,9 @@ bool SaveJpeg(const void* bits, int width, int height, int stride, const std::ws
     params.Parameter[0].Type = EncoderParameterValueTypeLong;
     params.Parameter[0].NumberOfValues = 1;
     params.Parameter[0].Value = &quality;
-    return GdipSaveImageToFile(bitmap.Get(), path.c_str(), &jpeg, &params) == Ok;
+    // Encoded in memory, then written whole under a temporary name and
+    // renamed, as the photo is: a reader of the old record never sees half
+    // a file, and a moment's hold on it by another process is waited out.
+    std::vector<uint8_t> bytes;
+    return EncodeToMemory(bitmap.Get(), jpeg, params, bytes) && WriteFileAtomic(path, bytes);
 }
