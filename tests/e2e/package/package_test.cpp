@@ -1,6 +1,6 @@
 // What operators download for x64, used as they use it: the installer run
 // silently, the program started from the Start menu, uninstalled, installed
-// again; and the portable zip, unpacked, started from its folder.
+// again; and the portable zip, unpacked, its program run from a copy of it.
 #include <gtest/gtest.h>
 
 #include "../karovex/karovex_run.h"
