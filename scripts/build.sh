@@ -24,6 +24,8 @@ for t in "${targets[@]}"; do
     cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${tc[@]}" >/dev/null
   fi
   echo "build: $t" >&2
-  cmake --build "$dir" "${only[@]}" -- -k 0 | grep -vE '^\[[0-9]+/[0-9]+\] ' || true
-  [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "build: $t failed" >&2; exit 1; }
+  # Ninja's progress lines go; under pipefail the pipeline fails when cmake
+  # does (grep finding nothing to print is no failure).
+  cmake --build "$dir" "${only[@]}" -- -k 0 | { grep -vE '^\[[0-9]+/[0-9]+\] ' || true; } ||
+    { echo "build: $t failed" >&2; exit 1; }
 done

@@ -12,6 +12,6 @@ if [ ! -f "$dir/build.ninja" ]; then
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
 fi
-cmake --build "$dir" --target unit_tests | grep -vE '^\[[0-9]+/[0-9]+\] ' || true
-[ "${PIPESTATUS[0]}" -eq 0 ] || { echo "tsan: build failed" >&2; exit 1; }
+cmake --build "$dir" --target unit_tests | { grep -vE '^\[[0-9]+/[0-9]+\] ' || true; } ||
+  { echo "tsan: build failed" >&2; exit 1; }
 TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" "$dir/tests/unit/unit_tests" "$@"
