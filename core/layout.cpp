@@ -1,5 +1,7 @@
 #include "core/layout.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -25,6 +27,14 @@ double ScreenScale(int32_t cxScreen, int32_t cyScreen)
 double DpiScale(int32_t dpiX)
 {
     return dpiX / 96.0;
+}
+
+double FitScaleToWorkArea(double dScale, const KxRect& workArea)
+{
+    const int32_t cxWork = workArea.Width(), cyWork = workArea.Height();
+    if (static_cast<int32_t>(dScale * kDesignHeight) <= cyWork && static_cast<int32_t>(dScale * kDesignWidth) <= cxWork)
+        return dScale;  // every screen the design fits keeps its scale exactly
+    return std::min(static_cast<double>(cyWork) / kDesignHeight, static_cast<double>(cxWork) / kDesignWidth);
 }
 
 KxRect PlaceMainWindow(double dScale, const KxRect& workArea)

@@ -39,6 +39,11 @@ inline constexpr int32_t kGridHeight = 1050;
 double ScreenScale(int32_t cxScreen, int32_t cyScreen);
 double DpiScale(int32_t dpiX);
 
+// dScale, unless the 950 x 700 design at dScale would pass the work area's
+// height or width (a 32:9 screen): then the largest scale at which it fits
+// both ways. The window, its controls and its fonts all take this scale.
+double FitScaleToWorkArea(double dScale, const KxRect& workArea);
+
 // The 950 x 700 design at dScale, centred in the work area's size but
 // measured from the screen's origin (the work area's own left and top are
 // not added).

@@ -32,14 +32,16 @@ const struct
 
 void CKarovexDlg::PlaceWindow()
 {
-    m_dScale = ScreenScale(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+    RECT rcWork{};
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0);
+    // Fitted before anything is sized: the fonts take m_dScale too.
+    m_dScale = FitScaleToWorkArea(ScreenScale(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)),
+                                  ToKxRect(rcWork));
     {
         HDC hScreen = ::GetDC(nullptr);
         m_dDpiScale = DpiScale(::GetDeviceCaps(hScreen, LOGPIXELSX));
         ::ReleaseDC(nullptr, hScreen);
     }
-    RECT rcWork{};
-    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0);
     const KxRect rc = PlaceMainWindow(m_dScale, ToKxRect(rcWork));
     m_rcWindow = {rc.left, rc.top, rc.right, rc.bottom};
     MoveWindow(rc.left, rc.top, rc.Width(), rc.Height(), TRUE);

@@ -90,17 +90,17 @@ const ScreenCase kScreens[] = {
      839,
      {172, 307, 174, 39},
      {428, 311, 162, 203}},
-    {"3840x1080: the window is taller than the work area",
+    {"3840x1080 (32:9): the design at 2.0 would pass the work area, so it fits its height",
      3840,
      1080,
      {0, 0, 3840, 1040},
-     2.0,
-     {970, -180, 2870, 1220},
-     {930, 1133, 233, 233},
-     {78, 1173, 786, 86},
-     1260,
-     {259, 461, 262, 58},
-     {643, 466, 243, 305}},
+     1040 / 700.0,
+     {1214, 0, 2625, 1040},
+     {690, 841, 173, 173},
+     {58, 871, 583, 64},
+     936,
+     {192, 342, 194, 43},
+     {477, 346, 180, 226}},
     {"3840x2160, exactly 16:9: the height rule",
      3840,
      2160,
@@ -119,7 +119,7 @@ TEST(Layout, ScreensPlaceWindowButtonsAndLabels)
     for (const auto& c : kScreens)
     {
         SCOPED_TRACE(c.what);
-        const double scale = ScreenScale(c.cx, c.cy);
+        const double scale = FitScaleToWorkArea(ScreenScale(c.cx, c.cy), c.workArea);
         EXPECT_DOUBLE_EQ(scale, c.scale);
         const KxRect window = PlaceMainWindow(scale, c.workArea);
         EXPECT_EQ(window, c.window);
@@ -137,6 +137,44 @@ TEST(Layout, ScreensPlaceWindowButtonsAndLabels)
         EXPECT_EQ(PlaceOnGrid(kGridName, window), c.name);
         EXPECT_EQ(PlaceOnGrid(kGridPhoto, window), c.photo);
     }
+}
+
+TEST(Layout, ScaleIsFittedOnlyWhereTheDesignWouldPassTheWorkArea)
+{
+    const struct
+    {
+        const char* what;
+        int32_t cx, cy;
+        KxRect workArea;
+        double scale;
+    } cases[] = {
+        {"1920x1080, taskbar: kept", 1920, 1080, {0, 0, 1920, 1040}, 1.0},
+        {"1366x768, taskbar: kept", 1366, 768, {0, 0, 1366, 728}, 1366 / 1920.0},
+        {"2560x1440, taskbar: kept", 2560, 1440, {0, 0, 2560, 1400}, 1440 / 1080.0},
+        {"3840x2160, taskbar: kept", 3840, 2160, {0, 0, 3840, 2120}, 2.0},
+        {"2560x1080 (21:9), taskbar: kept", 2560, 1080, {0, 0, 2560, 1040}, 2560 / 1920.0},
+        {"3840x1080 (32:9), taskbar: by height", 3840, 1080, {0, 0, 3840, 1040}, 1040 / 700.0},
+        {"3840x1080 (32:9), no taskbar: by height", 3840, 1080, {0, 0, 3840, 1080}, 1080 / 700.0},
+        {"5120x1440 (32:9), taskbar: by height", 5120, 1440, {0, 0, 5120, 1400}, 2.0},
+        {"1080x1920 portrait: by width", 1080, 1920, {0, 0, 1080, 1880}, 1080 / 950.0},
+        {"1080x1920 portrait, taskbar at its side: the work area's width",
+         1080,
+         1920,
+         {80, 0, 1080, 1920},
+         1000 / 950.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(FitScaleToWorkArea(ScreenScale(c.cx, c.cy), c.workArea), c.scale) << c.what;
+}
+
+TEST(Layout, ScaleIsKeptWhenTheWindowJustFits)
+{
+    // Exactly the work area's size keeps the scale; one pixel less fits anew.
+    EXPECT_DOUBLE_EQ(FitScaleToWorkArea(1.0, {0, 0, 950, 700}), 1.0);
+    EXPECT_DOUBLE_EQ(FitScaleToWorkArea(1.0, {0, 0, 950, 699}), 699 / 700.0);
+    EXPECT_DOUBLE_EQ(FitScaleToWorkArea(1.0, {0, 0, 949, 700}), 949 / 950.0);
+    // The truncated size counts: 1.0014 x 700 = 700.98 is still 700 rows.
+    EXPECT_DOUBLE_EQ(FitScaleToWorkArea(1.0014, {0, 0, 952, 700}), 1.0014);
 }
 
 TEST(Layout, ExactlySixteenByNineTakesTheHeightRule)
