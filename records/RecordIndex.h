@@ -55,7 +55,7 @@ public:
 
 private:
     KxIndexState OpenOnce(const std::string& strPath, int nBusyMs, bool& bCorrupt);
-    bool SetAside(const std::string& strPath);
+    KxIndexState Connect(const std::string& strPath, int nBusyMs, bool& bCorrupt);
 
     std::unique_ptr<CSqliteDb> m_pDb;
     std::string m_strSetAside;

@@ -21,5 +21,6 @@ struct KxScanResult
 
 // Record files are "<number>.jpg" (extension in any case) with a number
 // IsSafeRecordName accepts; numbers compare with ASCII letters in any case,
-// as Windows compares file names. Other files are ignored.
+// as Windows compares file names. Other files are ignored. Indexed rows keep
+// their order, files without a row follow in the folder's order.
 KxScanResult ReconcileRecords(const std::vector<KxRecordRow>& indexed, const std::vector<KxFoundFile>& files);

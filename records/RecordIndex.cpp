@@ -1,0 +1,219 @@
+#include "records/RecordIndex.h"
+
+#include "core/record_path.h"
+#include "records/SqliteDb.h"
+#include "records/SqliteTransaction.h"
+#include "records/record_query.h"
+#include "records/record_schema.h"
+#include "records/set_aside.h"
+
+namespace
+{
+
+constexpr const char kColumns[] = "id_number, name, sex, nation, birth_date, address, issuer, validity, file_name,"
+                                  " first_saved, last_saved, save_count";
+
+bool IsCorrupt(int rc)
+{
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+KxIndexState StateOf(int rc)
+{
+    switch (rc & 0xff)
+    {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return KxIndexState::Locked;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return KxIndexState::ReadOnly;
+    default:
+        return KxIndexState::Failed;
+    }
+}
+
+// The check reads every page: a damaged index found at open is set aside
+// before anything is written into it.
+int QuickCheck(CSqliteDb& db)
+{
+    CSqliteStatement stmt(db, "PRAGMA quick_check");
+    if (!stmt.IsValid())
+        return stmt.ErrorCode();
+    const int rc = stmt.Step();
+    if (rc != SQLITE_ROW)
+        return rc;
+    return stmt.ColumnText(0) == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+}
+
+int UseWal(CSqliteDb& db)
+{
+    CSqliteStatement stmt(db, "PRAGMA journal_mode = WAL");
+    if (!stmt.IsValid())
+        return stmt.ErrorCode();
+    const int rc = stmt.Step();
+    if (rc != SQLITE_ROW)
+        return rc;
+    // SQLite answers with the mode it kept when it cannot switch (a folder it
+    // cannot write its -wal file into, say).
+    return stmt.ColumnText(0) == "wal" ? SQLITE_OK : SQLITE_READONLY;
+}
+
+void ReadRow(const CSqliteStatement& stmt, KxRecordRow& row)
+{
+    std::string* fields[] = {&row.idNumber, &row.name,     &row.sex,      &row.nation,     &row.birthDate, &row.address,
+                             &row.issuer,   &row.validity, &row.fileName, &row.firstSaved, &row.lastSaved};
+    int column = 0;
+    for (std::string* field : fields)
+        stmt.ColumnText(column++, *field);
+    row.nSaveCount = static_cast<int>(stmt.ColumnInt(column));
+    row.bIndexed = true;
+}
+
+bool ReadRows(CSqliteStatement& stmt, std::vector<KxRecordRow>& rows)
+{
+    rows.clear();
+    int rc = SQLITE_ROW;
+    while ((rc = stmt.Step()) == SQLITE_ROW)
+        ReadRow(stmt, rows.emplace_back());
+    if (rc == SQLITE_DONE)
+        return true;
+    rows.clear();
+    return false;
+}
+
+}  // namespace
+
+CRecordIndex::CRecordIndex() = default;
+CRecordIndex::~CRecordIndex() = default;
+
+bool CRecordIndex::IsOpen() const
+{
+    return m_pDb && m_pDb->IsOpen();
+}
+
+void CRecordIndex::Close()
+{
+    m_pDb.reset();
+}
+
+KxIndexState CRecordIndex::Open(const std::string& strPath, int nBusyMs)
+{
+    Close();
+    m_strSetAside.clear();
+    bool bCorrupt = false;
+    const KxIndexState state = OpenOnce(strPath, nBusyMs, bCorrupt);
+    if (!bCorrupt)
+        return state;
+    m_strSetAside = SetAsideDatabase(strPath, LocalStamp());
+    if (m_strSetAside.empty())
+        return KxIndexState::Failed;
+    const KxIndexState fresh = OpenOnce(strPath, nBusyMs, bCorrupt);
+    if (fresh == KxIndexState::Ready)
+        return KxIndexState::SetAside;
+    return bCorrupt ? KxIndexState::Failed : fresh;
+}
+
+// Leaves the connection open only when Ready; bCorrupt asks the caller to set
+// the file aside.
+KxIndexState CRecordIndex::OpenOnce(const std::string& strPath, int nBusyMs, bool& bCorrupt)
+{
+    bCorrupt = false;
+    KxIndexState state = Connect(strPath, nBusyMs, bCorrupt);
+    if (state != KxIndexState::Ready)
+        Close();
+    return state;
+}
+
+KxIndexState CRecordIndex::Connect(const std::string& strPath, int nBusyMs, bool& bCorrupt)
+{
+    m_pDb = std::make_unique<CSqliteDb>();
+    // One thread at a time per connection, so SQLite's own mutex is not needed.
+    int rc = m_pDb->Open(strPath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
+    if (rc != SQLITE_OK)
+        return StateOf(rc);
+    sqlite3_busy_timeout(m_pDb->Handle(), nBusyMs);
+    // SQLite falls back to reading a file it may not write.
+    if (sqlite3_db_readonly(m_pDb->Handle(), "main") == 1)
+        return KxIndexState::ReadOnly;
+    int version = 0;
+    rc = ReadSchemaVersion(*m_pDb, version);
+    if (rc == SQLITE_OK && version > RecordSchemaVersion())
+        return KxIndexState::NewerSchema;
+    if (rc == SQLITE_OK && version > 0)
+        rc = QuickCheck(*m_pDb);
+    if (rc == SQLITE_OK)
+        rc = UseWal(*m_pDb);
+    if (rc == SQLITE_OK && version < RecordSchemaVersion())
+        rc = MigrateSchema(*m_pDb, version);
+    if (rc == SQLITE_OK && version > RecordSchemaVersion())
+        return KxIndexState::NewerSchema;
+    bCorrupt = IsCorrupt(rc);
+    return rc == SQLITE_OK ? KxIndexState::Ready : StateOf(rc);
+}
+
+bool CRecordIndex::Upsert(const KxRecordRow& row, const std::string& strSavedAt)
+{
+    if (!IsOpen() || !IsSafeRecordName(row.idNumber))
+        return false;
+    CSqliteStatement stmt(*m_pDb,
+                          "INSERT INTO records (id_number, name, sex, nation, birth_date, address, issuer, validity,"
+                          " file_name, first_saved, last_saved, save_count)"
+                          " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?10, 1)"
+                          " ON CONFLICT (id_number) DO UPDATE SET name = excluded.name, sex = excluded.sex,"
+                          " nation = excluded.nation, birth_date = excluded.birth_date, address = excluded.address,"
+                          " issuer = excluded.issuer, validity = excluded.validity, file_name = excluded.file_name,"
+                          " last_saved = excluded.last_saved, save_count = save_count + 1");
+    const std::string* values[] = {&row.idNumber, &row.name,   &row.sex,      &row.nation,   &row.birthDate,
+                                   &row.address,  &row.issuer, &row.validity, &row.fileName, &strSavedAt};
+    bool bBound = stmt.IsValid();
+    for (int i = 0; bBound && i < static_cast<int>(std::size(values)); ++i)
+        bBound = stmt.BindText(i + 1, *values[i]);
+    CSqliteTransaction transaction(*m_pDb);
+    return bBound && transaction.Begin() == SQLITE_OK && stmt.Step() == SQLITE_DONE &&
+           transaction.Commit() == SQLITE_OK;
+}
+
+// The number by LIKE (ASCII letters in any case: "x" finds "X"), the name by
+// instr (bytes exactly as typed); newest first along the index on last_saved.
+bool CRecordIndex::Query(const std::string& strSearch, const std::string& strCutoff, std::vector<KxRecordRow>& rows)
+{
+    rows.clear();
+    if (!IsOpen())
+        return false;
+    const std::string strSql = std::string("SELECT ") + kColumns +
+                               " FROM records WHERE (id_number LIKE ?1 ESCAPE '\\' OR instr(name, ?2) > 0)"
+                               " AND last_saved >= ?3 ORDER BY last_saved DESC, id_number";
+    CSqliteStatement stmt(*m_pDb, strSql.c_str());
+    if (!stmt.BindText(1, ContainsPattern(strSearch)) || !stmt.BindText(2, strSearch) || !stmt.BindText(3, strCutoff))
+        return false;
+    return ReadRows(stmt, rows);
+}
+
+bool CRecordIndex::AllRows(std::vector<KxRecordRow>& rows)
+{
+    rows.clear();
+    if (!IsOpen())
+        return false;
+    const std::string strSql = std::string("SELECT ") + kColumns + " FROM records ORDER BY last_saved DESC, id_number";
+    CSqliteStatement stmt(*m_pDb, strSql.c_str());
+    return stmt.IsValid() && ReadRows(stmt, rows);
+}
+
+bool CRecordIndex::Remove(const std::vector<std::string>& ids)
+{
+    if (!IsOpen())
+        return false;
+    CSqliteStatement stmt(*m_pDb, "DELETE FROM records WHERE id_number = ?1");
+    CSqliteTransaction transaction(*m_pDb);
+    if (!stmt.IsValid() || transaction.Begin() != SQLITE_OK)
+        return false;
+    for (const std::string& id : ids)
+    {
+        stmt.Reset();
+        if (!stmt.BindText(1, id) || stmt.Step() != SQLITE_DONE)
+            return false;
+    }
+    return transaction.Commit() == SQLITE_OK;
+}

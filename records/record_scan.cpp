@@ -1,0 +1,67 @@
+#include "records/record_scan.h"
+
+#include "core/record_path.h"
+
+#include <unordered_set>
+
+namespace
+{
+
+// Windows compares file names without case; numbers are ASCII.
+std::string FoldAscii(std::string text)
+{
+    for (char& ch : text)
+        if (ch >= 'a' && ch <= 'z')
+            ch = static_cast<char>(ch - 'a' + 'A');
+    return text;
+}
+
+// The number a record file is named after, or "" for any other file.
+std::string RecordNumber(const std::string& fileName)
+{
+    const std::string::size_type dot = fileName.rfind('.');
+    if (dot == std::string::npos || FoldAscii(fileName.substr(dot)) != ".JPG")
+        return {};
+    std::string number = fileName.substr(0, dot);
+    return IsSafeRecordName(number) ? number : std::string();
+}
+
+KxRecordRow UnindexedRow(const std::string& number, const KxFoundFile& file)
+{
+    KxRecordRow row;
+    row.idNumber = number;
+    row.fileName = file.fileName;
+    row.lastSaved = file.modified;
+    row.bIndexed = false;
+    return row;
+}
+
+}  // namespace
+
+KxScanResult ReconcileRecords(const std::vector<KxRecordRow>& indexed, const std::vector<KxFoundFile>& files)
+{
+    std::unordered_set<std::string> onDisk;
+    for (const KxFoundFile& file : files)
+    {
+        const std::string number = RecordNumber(file.fileName);
+        if (!number.empty())
+            onDisk.insert(FoldAscii(number));
+    }
+    KxScanResult result;
+    std::unordered_set<std::string> listed;
+    for (const KxRecordRow& row : indexed)
+    {
+        std::string key = FoldAscii(row.idNumber);
+        if (onDisk.count(key) == 0)
+            result.droppedIds.push_back(row.idNumber);
+        else if (listed.insert(std::move(key)).second)
+            result.rows.push_back(row);
+    }
+    for (const KxFoundFile& file : files)
+    {
+        const std::string number = RecordNumber(file.fileName);
+        if (!number.empty() && listed.insert(FoldAscii(number)).second)
+            result.rows.push_back(UnindexedRow(number, file));
+    }
+    return result;
+}

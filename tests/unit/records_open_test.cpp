@@ -1,0 +1,194 @@
+#include "records/RecordIndex.h"
+#include "records/set_aside.h"
+#include "records_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fcntl.h>
+#include <regex>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+
+constexpr int kBusyMs = 300;
+
+void ExpectSetAsideKeeps(const CRecordIndex& index, const std::string& path, const std::string& bytes)
+{
+    EXPECT_TRUE(index.IsOpen());
+    const std::string& aside = index.SetAsidePath();
+    EXPECT_TRUE(std::regex_match(aside, std::regex(".*/records\\.db\\.corrupt-[0-9]{8}-[0-9]{6}"))) << aside;
+    EXPECT_EQ(ReadBytes(aside), bytes);
+    EXPECT_EQ(CRawDb(path).Text("PRAGMA user_version"), "1");
+}
+
+TEST(RecordIndexOpen, AFileOfGarbageIsSetAside)
+{
+    CTempDir dir;
+    const std::string path = dir.File("records.db");
+    std::string garbage;
+    for (int i = 0; i < 4096; ++i)
+        garbage += static_cast<char>(i * 7 + 3);
+    WriteBytes(path, garbage);
+    CRecordIndex index;
+    ASSERT_EQ(index.Open(path, kBusyMs), KxIndexState::SetAside);
+    ExpectSetAsideKeeps(index, path, garbage);
+    EXPECT_TRUE(index.Upsert(SampleRow("1", "A"), "2026-12-17T10:00:00"));
+}
+
+// The journal files go with the database; a name taken (a second damaged
+// file within the same second) gets a number.
+TEST(RecordIndexOpen, SetAsideMovesTheJournalsAndNeverOverwrites)
+{
+    CTempDir dir;
+    const std::string path = dir.File("records.db");
+    WriteBytes(path + ".corrupt-20261217-150405", "earlier");
+    for (const char* suffix : {"", "-wal", "-shm"})
+        WriteBytes(path + suffix, std::string("bytes") + suffix);
+    const std::string aside = SetAsideDatabase(path, "20261217-150405");
+    EXPECT_EQ(aside, path + ".corrupt-20261217-150405-2");
+    for (const char* suffix : {"", "-wal", "-shm"})
+    {
+        EXPECT_EQ(ReadBytes(aside + suffix), std::string("bytes") + suffix);
+        EXPECT_FALSE(std::filesystem::exists(path + suffix)) << suffix;
+    }
+    EXPECT_EQ(ReadBytes(path + ".corrupt-20261217-150405"), "earlier");
+    EXPECT_EQ(SetAsideDatabase(path, "20261217-150405"), "");  // nothing left to move
+}
+
+// A good header over damaged pages is found by the check at open.
+TEST(RecordIndexOpen, DamagedPagesAreSetAside)
+{
+    CTempDir dir;
+    const std::string path = dir.File("records.db");
+    {
+        CRecordIndex index;
+        ASSERT_EQ(index.Open(path, kBusyMs), KxIndexState::Ready);
+        for (int i = 0; i < 300; ++i)
+            ASSERT_TRUE(index.Upsert(SampleRow(std::to_string(100000 + i), "A"), "2026-12-17T10:00:00"));
+    }
+    std::string bytes = ReadBytes(path);
+    ASSERT_GT(bytes.size(), 8 * 4096u);
+    std::fill(bytes.begin() + 3 * 4096 + 100, bytes.begin() + 6 * 4096, '\xA5');
+    WriteBytes(path, bytes);
+    CRecordIndex index;
+    ASSERT_EQ(index.Open(path, kBusyMs), KxIndexState::SetAside);
+    ExpectSetAsideKeeps(index, path, bytes);
+}
+
+// Runs fn in a child process as user nobody, where permissions hold even
+// when the tests run as root. The child's exit status, or -1.
+template <class Fn>
+int RunAsNobody(Fn fn)
+{
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(126);
+        _exit(fn());
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// A read-only file, or a folder where the -wal and -shm files cannot be made.
+TEST(RecordIndexOpen, AReadOnlyFileOrFolderIsReportedAndLeftAlone)
+{
+    namespace fs = std::filesystem;
+    const fs::perms readAll = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const fs::perms execAll = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    const fs::perms writeAll = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    for (const fs::perms filePerms : {readAll, readAll | writeAll})
+    {
+        CTempDir dir;
+        const std::string path = dir.File("records.db");
+        {
+            CRecordIndex index;
+            ASSERT_EQ(index.Open(path, kBusyMs), KxIndexState::Ready);
+            ASSERT_TRUE(index.Upsert(SampleRow("1", "A"), "2026-12-17T10:00:00"));
+        }
+        const std::string before = ReadBytes(path);
+        fs::permissions(path, filePerms);
+        fs::permissions(dir.Path(), readAll | execAll);
+        const int status = RunAsNobody([&path, filePerms, writeAll] {
+            if ((filePerms & writeAll) == fs::perms::none && open(path.c_str(), O_WRONLY) >= 0)
+                return 125;  // permissions do not stop this user
+            CRecordIndex index;
+            const KxIndexState state = index.Open(path, kBusyMs);
+            return static_cast<int>(state) + (index.IsOpen() ? 100 : 0);
+        });
+        if (status == 125 || status == 126)
+            GTEST_SKIP() << "no user here whom file permissions stop from writing";
+        EXPECT_EQ(status, static_cast<int>(KxIndexState::ReadOnly)) << static_cast<int>(filePerms);
+        EXPECT_EQ(ReadBytes(path), before);
+    }
+}
+
+TEST(RecordIndexOpen, AWriterHeldElsewhereGivesUpAfterTheBusyTimeout)
+{
+    CTempDir dir;
+    const std::string path = dir.File("records.db");
+    CRecordIndex index;
+    ASSERT_EQ(index.Open(path, kBusyMs), KxIndexState::Ready);
+    CRawDb other(path);
+    ASSERT_EQ(other.Exec("BEGIN IMMEDIATE; DELETE FROM records"), SQLITE_OK);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(index.Upsert(SampleRow("1", "A"), "2026-12-17T10:00:00"));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(kBusyMs * 3 / 4));
+    EXPECT_LT(waited, std::chrono::milliseconds(kBusyMs + 5000));
+    ASSERT_EQ(other.Exec("COMMIT"), SQLITE_OK);
+    EXPECT_TRUE(index.Upsert(SampleRow("1", "A"), "2026-12-17T10:00:00"));
+}
+
+// A file another program holds exclusively (rollback journal) cannot even be read.
+TEST(RecordIndexOpen, AnExclusiveLockElsewhereIsLocked)
+{
+    CTempDir dir;
+    const std::string path = dir.File("records.db");
+    CRawDb other(path);
+    ASSERT_EQ(other.Exec("CREATE TABLE t (x); BEGIN EXCLUSIVE; INSERT INTO t VALUES (1)"), SQLITE_OK);
+    CRecordIndex index;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(index.Open(path, kBusyMs), KxIndexState::Locked);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kBusyMs + 5000));
+    EXPECT_FALSE(index.IsOpen());
+    ASSERT_EQ(other.Exec("COMMIT"), SQLITE_OK);
+    EXPECT_EQ(index.Open(path, kBusyMs), KxIndexState::Ready);
+}
+
+// Two connections (the worker's and the window's, or two programs) open and
+// write at once: the busy timeout lets each wait its turn.
+TEST(RecordIndexOpen, TwoWritersAtOnceBothSucceed)
+{
+    CTempDir dir;
+    const std::string path = dir.File("records.db");
+    auto writer = [&path](const char* prefix, bool* ok) {
+        CRecordIndex index;
+        *ok = index.Open(path, 10000) == KxIndexState::Ready;
+        for (int i = 0; *ok && i < 200; ++i)
+            *ok = index.Upsert(SampleRow(prefix + std::to_string(1000 + i), prefix), "2026-12-17T10:00:00");
+        // Both save the same card too.
+        for (int i = 0; *ok && i < 20; ++i)
+            *ok = index.Upsert(SampleRow("S" + std::to_string(i), prefix), "2026-12-17T11:00:00");
+    };
+    bool okA = false, okB = false;
+    std::thread a(writer, "A", &okA), b(writer, "B", &okB);
+    a.join();
+    b.join();
+    EXPECT_TRUE(okA);
+    EXPECT_TRUE(okB);
+    CRawDb raw(path);
+    EXPECT_EQ(raw.Text("SELECT count(*) FROM records"), "420");
+    EXPECT_EQ(raw.Text("SELECT count(*) FROM records WHERE id_number LIKE 'S%' AND save_count = 2"), "20");
+    EXPECT_EQ(raw.Text("PRAGMA integrity_check"), "ok");
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+#include "records/record_query.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST(RecordQuery, EscapeLikeEscapesWildcardsAndItself)
+{
+    EXPECT_EQ(EscapeLike("11010519491231002X"), "11010519491231002X");
+    EXPECT_EQ(EscapeLike("50%_a\\b"), "50\\%\\_a\\\\b");
+    EXPECT_EQ(EscapeLike("'\""), "'\"");
+    EXPECT_EQ(ContainsPattern("a_"), "%a\\_%");
+}
+
+struct CutoffCase
+{
+    KxPeriod period;
+    int nYear, nMonth, nDay;
+    const char* expected;
+};
+
+TEST(RecordQuery, PeriodCutoffsCountWholeDaysBack)
+{
+    const CutoffCase cases[] = {
+        {KxPeriod::Today, 2026, 12, 17, "2026-12-17T00:00:00"},
+        {KxPeriod::Last7Days, 2026, 12, 17, "2026-12-11T00:00:00"},
+        {KxPeriod::Last30Days, 2026, 12, 17, "2026-11-18T00:00:00"},
+        {KxPeriod::All, 2026, 12, 17, ""},
+        // Across a month, a year, and February with and without a leap day.
+        {KxPeriod::Last7Days, 2026, 12, 3, "2026-11-27T00:00:00"},
+        {KxPeriod::Last7Days, 2026, 1, 3, "2025-12-28T00:00:00"},
+        {KxPeriod::Last30Days, 2026, 1, 15, "2025-12-17T00:00:00"},
+        {KxPeriod::Last7Days, 2026, 3, 1, "2026-02-23T00:00:00"},
+        {KxPeriod::Last7Days, 2024, 3, 1, "2024-02-24T00:00:00"},
+        {KxPeriod::Today, 2024, 2, 29, "2024-02-29T00:00:00"},
+        {KxPeriod::Last30Days, 2024, 3, 30, "2024-03-01T00:00:00"},
+        {KxPeriod::Last30Days, 2024, 2, 29, "2024-01-31T00:00:00"},
+        {KxPeriod::Last7Days, 2000, 3, 1, "2000-02-24T00:00:00"},
+        {KxPeriod::Last7Days, 2100, 3, 1, "2100-02-23T00:00:00"},
+    };
+    for (const CutoffCase& c : cases)
+        EXPECT_EQ(PeriodCutoff(c.period, c.nYear, c.nMonth, c.nDay), c.expected)
+            << c.nYear << "-" << c.nMonth << "-" << c.nDay << " period " << static_cast<int>(c.period);
+}
+
+KxRecordRow Row(const std::string& id, const std::string& name, const std::string& birth, const std::string& saved)
+{
+    KxRecordRow row;
+    row.idNumber = id;
+    row.name = name;
+    row.birthDate = birth;
+    row.lastSaved = saved;
+    return row;
+}
+
+std::string Order(const std::vector<KxRecordRow>& rows)
+{
+    std::string ids;
+    for (const KxRecordRow& row : rows)
+        ids += row.idNumber;
+    return ids;
+}
+
+TEST(RecordQuery, SortRowsByColumnIsStable)
+{
+    const std::vector<KxRecordRow> rows = {
+        Row("a", "N2", u8"1949年12月1日", "2026-12-17T10:00:00"),
+        Row("b", "N1", u8"1949年2月28日", "2026-12-17T12:00:00"),
+        Row("c", "N2", u8"1980年1月5日", "2026-12-17T10:00:00"),
+        Row("d", "N1", u8"1949年12月10日", "2026-12-16T23:00:00"),
+    };
+    const struct
+    {
+        KxRecordColumn column;
+        bool bAscending;
+        const char* expected;
+    } cases[] = {
+        {KxRecordColumn::Saved, false, "bacd"},  // ties keep their order
+        {KxRecordColumn::Saved, true, "dacb"},
+        {KxRecordColumn::Name, true, "bdac"},
+        {KxRecordColumn::IdNumber, false, "dcba"},
+        // Dates by their numbers: February before December though "2" > "1".
+        {KxRecordColumn::BirthDate, true, "badc"},
+        {KxRecordColumn::BirthDate, false, "cdab"},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<KxRecordRow> sorted = rows;
+        SortRows(sorted, c.column, c.bAscending);
+        EXPECT_EQ(Order(sorted), c.expected) << static_cast<int>(c.column) << " " << c.bAscending;
+    }
+}
+
+}  // namespace
