@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <string>
 
 namespace uidrv
 {
@@ -23,6 +24,10 @@ public:
     BYTE* Address(size_t offset = 0) const { return static_cast<BYTE*>(m_pRemote) + offset; }
     bool Write(size_t offset, const void* pData, size_t cb);
     bool Read(size_t offset, void* pData, size_t cb) const;
+    // A NUL-terminated string anywhere in the process (a control may answer
+    // with a pointer to its own text instead of filling our buffer), at most
+    // cbMax bytes long.
+    bool ReadString(const void* pAddress, size_t cbMax, std::string* pText) const;
 
 private:
     HANDLE m_hProcess = nullptr;

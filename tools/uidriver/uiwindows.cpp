@@ -53,6 +53,23 @@ std::optional<std::string> WindowText(HWND hwnd, DWORD dwTimeoutMs)
     return text;
 }
 
+bool SendTimed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* pResult, DWORD dwTimeoutMs)
+{
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutA(hwnd, msg, wParam, lParam, SMTO_NORMAL, dwTimeoutMs, &result))
+        return false;
+    if (pResult)
+        *pResult = static_cast<LRESULT>(result);
+    return true;
+}
+
+DWORD ProcessOf(HWND hwnd)
+{
+    DWORD dwPid = 0;
+    GetWindowThreadProcessId(hwnd, &dwPid);
+    return dwPid;
+}
+
 std::vector<HWND> TopLevelWindows(DWORD dwPid)
 {
     EnumState state{dwPid, {}};
@@ -81,6 +98,12 @@ HWND WaitForWindow(DWORD dwPid, const std::function<bool(HWND)>& match, DWORD dw
         },
         dwTimeoutMs);
     return found;
+}
+
+HWND FindWindowByTitle(DWORD dwPid, const std::string& title, DWORD dwTimeoutMs)
+{
+    return WaitForWindow(
+        dwPid, [&](HWND hwnd) { return IsWindowVisible(hwnd) && WindowText(hwnd) == title; }, dwTimeoutMs);
 }
 
 bool IsMainWindow(HWND hwnd)
