@@ -2,6 +2,9 @@
 
 #include "uicontrols.h"
 #include "uiwait.h"
+#include "uiwindows.h"
+
+#include <climits>
 
 namespace uidrv
 {
@@ -28,19 +31,85 @@ INPUT MouseInput(DWORD dwFlags, POINT ptScreen)
     return in;
 }
 
+// Keys that share a scan code with a number-pad key: without the flag,
+// Delete would arrive as the pad's decimal point.
+bool IsExtendedKey(WORD vk)
+{
+    switch (vk)
+    {
+    case VK_INSERT:
+    case VK_DELETE:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_RCONTROL:
+    case VK_RMENU:
+    case VK_DIVIDE:
+    case VK_APPS:
+        return true;
+    }
+    return false;
+}
+
 INPUT KeyInput(WORD vk, bool up)
 {
     INPUT in = {};
     in.type = INPUT_KEYBOARD;
     in.ki.wVk = vk;
     in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
-    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    in.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (IsExtendedKey(vk) ? KEYEVENTF_EXTENDEDKEY : 0);
     return in;
+}
+
+// A character with no key behind it: TranslateMessage makes it a WM_CHAR.
+INPUT UnicodeInput(wchar_t ch, bool up)
+{
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wScan = ch;
+    in.ki.dwFlags = KEYEVENTF_UNICODE | (up ? KEYEVENTF_KEYUP : 0);
+    return in;
+}
+
+std::wstring Widen(const std::string& text)
+{
+    std::wstring wide(text.size(), L'\0');
+    const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0],
+                                      static_cast<int>(wide.size()));
+    wide.resize(n > 0 ? n : 0);
+    return wide;
+}
+
+bool HasFocusIn(HWND hwndControl)
+{
+    HWND hwndFocus = FocusedWindow(GetAncestor(hwndControl, GA_ROOT));
+    return hwndFocus && (hwndFocus == hwndControl || IsChild(hwndControl, hwndFocus));
 }
 
 bool SendInputs(INPUT* inputs, UINT count)
 {
     return SendInput(count, inputs, sizeof(INPUT)) == count;
+}
+
+// Under Wine a character of two bytes in the code page reaches the ANSI
+// edit of an ANSI dialog as two '?': typed, or posted as WM_CHAR or
+// WM_IME_CHAR, it is converted a byte at a time on its way through the
+// program's loop (IsDialogMessageA). Sent straight to the edit as a UTF-16
+// WM_CHAR it lands whole, with one EN_CHANGE: so those are sent.
+bool TypeCharacter(HWND hwndEdit, wchar_t ch)
+{
+    if (ch >= 0x80)
+    {
+        DWORD_PTR ignored = 0;
+        return SendMessageTimeoutW(hwndEdit, WM_CHAR, ch, 1, SMTO_NORMAL, kMessageTimeoutMs, &ignored) != 0;
+    }
+    INPUT keys[2] = {UnicodeInput(ch, false), UnicodeInput(ch, true)};
+    return SendInputs(keys, 2);
 }
 
 bool CursorAt(POINT pt)
@@ -94,6 +163,15 @@ bool MouseClickAt(POINT ptScreen)
     return SendInputs(clicks, 2);
 }
 
+bool MouseDoubleClickAt(POINT ptScreen)
+{
+    if (!MoveMouse(ptScreen))
+        return false;
+    INPUT clicks[4] = {MouseInput(MOUSEEVENTF_LEFTDOWN, ptScreen), MouseInput(MOUSEEVENTF_LEFTUP, ptScreen),
+                       MouseInput(MOUSEEVENTF_LEFTDOWN, ptScreen), MouseInput(MOUSEEVENTF_LEFTUP, ptScreen)};
+    return SendInputs(clicks, 4);
+}
+
 bool MouseDrag(POINT ptFrom, POINT ptTo)
 {
     if (!MoveMouse(ptFrom))
@@ -137,12 +215,51 @@ HWND FocusedWindow(HWND hwndTop)
     return info.hwndFocus;
 }
 
+bool FocusControl(HWND hwndControl, DWORD dwTimeoutMs)
+{
+    HWND hwndTop = GetAncestor(hwndControl, GA_ROOT);
+    if (!hwndTop || !BringToFront(hwndTop, dwTimeoutMs))
+        return false;
+    if (HasFocusIn(hwndControl))
+        return true;
+    if (HasClass(hwndTop, "#32770"))
+        SendTimed(hwndTop, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hwndControl), TRUE);
+    else
+        MouseClick(hwndControl);
+    return WaitUntil([&] { return HasFocusIn(hwndControl); }, dwTimeoutMs, 5);
+}
+
 bool PressKey(HWND hwndTop, WORD vk)
+{
+    return PressKeys(hwndTop, {vk});
+}
+
+bool PressKeys(HWND hwndTop, const std::vector<WORD>& keys)
 {
     if (!BringToFront(hwndTop))
         return false;
-    INPUT keys[2] = {KeyInput(vk, false), KeyInput(vk, true)};
-    return SendInputs(keys, 2);
+    std::vector<INPUT> inputs;
+    for (WORD vk : keys)
+        inputs.push_back(KeyInput(vk, false));
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+        inputs.push_back(KeyInput(*it, true));
+    return SendInputs(inputs.data(), static_cast<UINT>(inputs.size()));
+}
+
+bool TypeText(HWND hwndEdit, const std::string& text, DWORD dwTimeoutMs)
+{
+    if (!FocusControl(hwndEdit, dwTimeoutMs))
+        return false;
+    // The caret after the last character (the focus may have selected all).
+    SendTimed(hwndEdit, EM_SETSEL, INT_MAX, INT_MAX);
+    for (wchar_t ch : Widen(text))
+    {
+        const auto before = WindowText(hwndEdit);
+        if (!before || !TypeCharacter(hwndEdit, ch) ||
+            !WaitUntil([&] { return WindowText(hwndEdit) != before; }, dwTimeoutMs, 5))
+            return false;
+    }
+    return true;
 }
 
 bool PostKey(HWND hwndTop, WORD vk)
