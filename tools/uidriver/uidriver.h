@@ -8,6 +8,7 @@
 
 #include "uicapture.h"
 #include "uicontrols.h"
+#include "uifiledialog.h"
 #include "uiinput.h"
 #include "uilistview.h"
 #include "uimsgbox.h"
