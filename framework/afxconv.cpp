@@ -31,3 +31,43 @@ bool AfxAnsiToWide(const CString& str, std::wstring& wide)
     wide.resize(static_cast<size_t>(cch) - 1);
     return true;
 }
+
+std::string AfxWideToUtf8(const std::wstring& wide)
+{
+    if (wide.empty())
+        return std::string();
+    const int n = static_cast<int>(wide.size());
+    const int cb = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);
+    if (cb <= 0)
+        return std::string();
+    std::string text(static_cast<size_t>(cb), '\0');
+    if (::WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, text.data(), cb, nullptr, nullptr) != cb)
+        return std::string();
+    return text;
+}
+
+std::wstring AfxUtf8ToWide(const std::string& utf8)
+{
+    if (utf8.empty())
+        return std::wstring();
+    const int n = static_cast<int>(utf8.size());
+    const int cch = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), n, nullptr, 0);
+    if (cch <= 0)
+        return std::wstring();
+    std::wstring wide(static_cast<size_t>(cch), L'\0');
+    if (::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), n, wide.data(), cch) != cch)
+        return std::wstring();
+    return wide;
+}
+
+std::string AfxAnsiToUtf8(const CString& str)
+{
+    std::wstring wide;
+    return AfxAnsiToWide(str, wide) ? AfxWideToUtf8(wide) : std::string();
+}
+
+CString AfxUtf8ToAnsi(const std::string& utf8)
+{
+    const std::wstring wide = AfxUtf8ToWide(utf8);
+    return AfxWideToAnsi(wide.c_str());
+}

@@ -93,3 +93,37 @@ BOOL CToolTipCtrl::AddTool(HWND hWndTool, LPCSTR lpszText)
     ti.lpszText = const_cast<LPSTR>(lpszText);
     return static_cast<BOOL>(SendMessage(TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti)));
 }
+
+int CListCtrl::InsertColumn(int nCol, LPCSTR lpszHeading, int nWidth)
+{
+    LVCOLUMNA column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    column.fmt = LVCFMT_LEFT;
+    column.cx = nWidth;
+    column.pszText = const_cast<LPSTR>(lpszHeading);
+    return static_cast<int>(SendMessage(LVM_INSERTCOLUMNA, nCol, reinterpret_cast<LPARAM>(&column)));
+}
+
+BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask)
+{
+    LVITEMA item{};
+    item.state = nState;
+    item.stateMask = nMask;
+    return static_cast<BOOL>(SendMessage(LVM_SETITEMSTATE, nItem, reinterpret_cast<LPARAM>(&item)));
+}
+
+void CListCtrl::SetSortArrow(int nCol, bool bAscending)
+{
+    const HWND hHeader = reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER));
+    const int nCount = static_cast<int>(::SendMessageA(hHeader, HDM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < nCount; ++i)
+    {
+        HDITEMA item{};
+        item.mask = HDI_FORMAT;
+        ::SendMessageA(hHeader, HDM_GETITEMA, i, reinterpret_cast<LPARAM>(&item));
+        item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+        if (i == nCol)
+            item.fmt |= bAscending ? HDF_SORTUP : HDF_SORTDOWN;
+        ::SendMessageA(hHeader, HDM_SETITEMA, i, reinterpret_cast<LPARAM>(&item));
+    }
+}

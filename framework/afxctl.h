@@ -60,3 +60,26 @@ public:
     void Activate(BOOL bActivate) { SendMessage(TTM_ACTIVATE, bActivate); }
     void RelayEvent(MSG* pMsg) { SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(pMsg)); }
 };
+
+// A report-view list. With LVS_OWNERDATA it holds no rows: it asks its
+// parent for each cell it shows (LVN_GETDISPINFO).
+class CListCtrl : public CWnd
+{
+public:
+    int InsertColumn(int nCol, LPCSTR lpszHeading, int nWidth);
+    void SetColumnWidth(int nCol, int nWidth) { SendMessage(LVM_SETCOLUMNWIDTH, nCol, nWidth); }
+    void SetExtendedStyle(DWORD dwStyle) { SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, dwStyle, dwStyle); }
+    // The number of rows of an owner-data list; keeps the scroll position.
+    void SetItemCountEx(int nItems) { SendMessage(LVM_SETITEMCOUNT, nItems, LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL); }
+    int GetItemCount() const { return static_cast<int>(SendMessage(LVM_GETITEMCOUNT)); }
+    int GetNextItem(int nItem, int nFlags) const
+    {
+        return static_cast<int>(SendMessage(LVM_GETNEXTITEM, nItem, nFlags));
+    }
+    int GetSelectedCount() const { return static_cast<int>(SendMessage(LVM_GETSELECTEDCOUNT)); }
+    // nItem -1: every row.
+    BOOL SetItemState(int nItem, UINT nState, UINT nMask);
+    BOOL EnsureVisible(int nItem) { return static_cast<BOOL>(SendMessage(LVM_ENSUREVISIBLE, nItem, FALSE)); }
+    // The header's arrow: on nCol only, up when ascending.
+    void SetSortArrow(int nCol, bool bAscending);
+};

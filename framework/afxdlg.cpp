@@ -10,6 +10,16 @@ END_MESSAGE_MAP()
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
 
+CDialog::~CDialog()
+{
+    if (!m_hWnd)
+        return;
+    // The derived object is gone already: its handlers must not run.
+    ::SetWindowLongPtrA(m_hWnd, DWLP_USER, 0);
+    ::DestroyWindow(m_hWnd);
+    m_hWnd = nullptr;
+}
+
 CDialog* CDialog::FromDialogHandle(HWND hWnd)
 {
     // Only windows whose dialog procedure is ours carry a CDialog in DWLP_USER.
@@ -25,6 +35,11 @@ BOOL CDialog::OnInitDialog()
 
 void CDialog::EndDialog(int nResult)
 {
+    if (m_bModeless)
+    {
+        ::DestroyWindow(m_hWnd);
+        return;
+    }
     m_nModalResult = nResult;
     m_bEndModal = true;
     ::PostMessageA(m_hWnd, WM_NULL, 0, 0);  // wake the loop if we were called from outside it
@@ -46,9 +61,20 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg)
     return FALSE;
 }
 
+BOOL CDialog::Create()
+{
+    if (m_hWnd)
+        return FALSE;
+    m_bModeless = true;
+    HWND hParent = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
+    return ::CreateDialogParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(m_nIDTemplate), hParent, &CDialog::DialogProc,
+                                reinterpret_cast<LPARAM>(this)) != nullptr;
+}
+
 INT_PTR CDialog::DoModal()
 {
     HWND hParent = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
+    m_bModeless = false;
     m_bEndModal = false;
     m_nModalResult = -1;
     HWND hWnd = ::CreateDialogParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(m_nIDTemplate), hParent,

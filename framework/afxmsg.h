@@ -130,3 +130,40 @@ protected:                    \
         lResult = TRUE;                                       \
         return TRUE;                                          \
     }
+
+// A control's notification by WM_COMMAND: EN_CHANGE, CBN_SELCHANGE, ...
+#define ON_CONTROL(code, id, memberFxn)                                              \
+    if (message == WM_COMMAND && LOWORD(wParam) == (id) && HIWORD(wParam) == (code)) \
+    {                                                                                \
+        (this->*(memberFxn))();                                                      \
+        lResult = 0;                                                                 \
+        return TRUE;                                                                 \
+    }
+#define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(EN_CHANGE, id, memberFxn)
+#define ON_CBN_SELCHANGE(id, memberFxn) ON_CONTROL(CBN_SELCHANGE, id, memberFxn)
+
+// A common control's notification by WM_NOTIFY; the handler sets *pResult.
+#define ON_NOTIFY(nCode, id, memberFxn)                                             \
+    if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->idFrom == (id) && \
+        reinterpret_cast<NMHDR*>(lParam)->code == static_cast<UINT>(nCode))         \
+    {                                                                               \
+        lResult = 0;                                                                \
+        (this->*(memberFxn))(reinterpret_cast<NMHDR*>(lParam), &lResult);           \
+        return TRUE;                                                                \
+    }
+
+#define ON_WM_SIZE()                                                       \
+    if (message == WM_SIZE)                                                \
+    {                                                                      \
+        OnSize(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); \
+        lResult = 0;                                                       \
+        return TRUE;                                                       \
+    }
+
+#define ON_WM_GETMINMAXINFO()                                   \
+    if (message == WM_GETMINMAXINFO)                            \
+    {                                                           \
+        OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam)); \
+        lResult = 0;                                            \
+        return TRUE;                                            \
+    }
