@@ -35,3 +35,30 @@ inline constexpr char kFaceIdNumber[] = "OCR-B 10 BT";
 
 // Record formatting.
 inline constexpr char kTxtLongTerm[] = "长期";
+
+// The record query window.
+inline constexpr char kTxtRecTitle[] = "记录查询";
+inline constexpr char kTxtRecSearch[] = "查找：";
+inline constexpr char kTxtRecPeriod[] = "时间：";
+inline constexpr char kTxtRecColumns[][16] = {"身份证号码", "姓名", "性别", "出生日期", "保存时间"};
+inline constexpr char kTxtRecPeriods[][16] = {"今天", "最近7天", "最近30天", "全部"};
+inline constexpr char kTxtRecPrint[] = "打印";
+inline constexpr char kTxtRecOpenFolder[] = "打开文件夹";
+inline constexpr char kTxtRecExport[] = "导出";
+inline constexpr char kTxtRecDelete[] = "删除";
+inline constexpr char kTxtRecClose[] = "关闭";
+inline constexpr char kTxtRecCount[] = "共 %d 条记录";
+inline constexpr char kTxtRecSelectFirst[] = "请先选择记录";
+inline constexpr char kTxtRecIndexLocked[] = "记录索引正被其他程序使用，只列出记录文件";
+inline constexpr char kTxtRecIndexReadOnly[] = "记录索引只读，只列出记录文件";
+inline constexpr char kTxtRecIndexNewer[] = "记录索引来自更新的版本，只列出记录文件";
+inline constexpr char kTxtRecIndexFailed[] = "记录索引无法打开，只列出记录文件";
+inline constexpr char kTxtRecIndexSetAside[] = "记录索引已损坏，已另存并重建";
+inline constexpr char kTxtRecDeleteQuestion[] = "确定删除选中的 %d 条记录吗？删除后无法恢复。";
+inline constexpr char kTxtRecDeleteCaption[] = "删除记录";
+inline constexpr char kTxtRecDeleteFailed[] = "有 %d 条记录未能删除";
+inline constexpr char kTxtRecExportTitle[] = "导出记录";
+inline constexpr char kTxtRecExportFilter[] = "CSV 文件 (*.csv)";
+inline constexpr char kTxtRecExportName[] = "身份证记录";
+inline constexpr char kTxtRecExported[] = "已导出 %d 条记录";
+inline constexpr char kTxtRecExportFailed[] = "导出失败";

@@ -62,6 +62,8 @@ void CKarovexDlg::RecordSaved(const CString& strPath)
 LRESULT CKarovexDlg::OnRecordSaved(WPARAM, LPARAM lParam)
 {
     m_strSavedPath = *reinterpret_cast<const CString*>(lParam);
+    if (m_pRecordsDlg)
+        m_pRecordsDlg->OnRecordSaved();  // lists it after this message has returned
     return 0;
 }
 

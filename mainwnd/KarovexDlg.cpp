@@ -179,9 +179,13 @@ void CKarovexDlg::OnDestroy()
         ::ExitProcess(KX_EXIT_OK);
 }
 
+// The records window: one at a time, beside this one; a second click
+// brings it to the front.
 void CKarovexDlg::OnBnClickedQuery()
 {
-    // Record query is not offered yet: the button has its images and tooltip only.
+    if (!m_pRecordsDlg)
+        m_pRecordsDlg = std::make_unique<CRecordsDlg>(this, CString(m_embeddedFont.m_szAppDir));
+    m_pRecordsDlg->Show();
 }
 
 void CKarovexDlg::OnBnClickedExit()

@@ -2,6 +2,8 @@
 // record of the card read last.
 #pragma once
 
+#include <memory>
+
 #include "controls/TransparentStatic.h"
 #include "controls/ZevBitmapButton.h"
 #include "core/layout.h"
@@ -10,6 +12,7 @@
 #include "reader/ReadView.h"
 #include "reader/ReadWorker.h"
 #include "reader/ReaderLibrary.h"
+#include "recordswnd/RecordsDlg.h"
 #include "res/resource.h"
 
 // Sent by the worker to have the holder photo drawn on the UI thread.
@@ -101,6 +104,7 @@ private:
     CTransparentStatic m_lblIssuer;
     CTransparentStatic m_lblValidity;
     CTransparentStatic m_lblPhoto;
+    std::unique_ptr<CRecordsDlg> m_pRecordsDlg;  // made on the first click of the query button
     // Last, so that they go first: the worker is joined before the library
     // it calls and the labels it writes are destroyed.
     CReaderLibrary m_reader;

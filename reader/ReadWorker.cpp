@@ -114,29 +114,36 @@ void CReadWorker::WriteMessage(const char* pszMessage)
     m_view.SetStatusText(KxStatusLine::Message, pszMessage);
 }
 
+// Shown, and remembered for the index should the card be saved.
+void CReadWorker::ShowHolderText(KxHolderField field, const char* pszText)
+{
+    m_indexer.SetShown(field, pszText);
+    m_view.SetHolderText(field, pszText);
+}
+
 void CReadWorker::ShowIdentityRecord()
 {
     using F = KxHolderField;
     // Each value is fetched just before it is used, in the card's order.
-    m_view.SetHolderText(F::Name, TrimSpaces(m_library.GetPropValue(VXRC_KEY_NAME).Str()).c_str());
-    m_view.SetHolderText(F::Sex, m_library.GetPropValue(VXRC_KEY_SEX));
-    m_view.SetHolderText(F::Nation, m_library.GetPropValue(VXRC_KEY_NATION));
+    ShowHolderText(F::Name, TrimSpaces(m_library.GetPropValue(VXRC_KEY_NAME).Str()).c_str());
+    ShowHolderText(F::Sex, m_library.GetPropValue(VXRC_KEY_SEX));
+    ShowHolderText(F::Nation, m_library.GetPropValue(VXRC_KEY_NATION));
 
     const BirthPieces birth = SplitBirthDay(m_library.GetPropValue(VXRC_KEY_BIRTHDAY).Str());
-    m_view.SetHolderText(F::BirthYear, birth.year.c_str());
-    m_view.SetHolderText(F::BirthMonth, birth.month.c_str());
-    m_view.SetHolderText(F::BirthDay, birth.day.c_str());
+    ShowHolderText(F::BirthYear, birth.year.c_str());
+    ShowHolderText(F::BirthMonth, birth.month.c_str());
+    ShowHolderText(F::BirthDay, birth.day.c_str());
 
-    m_view.SetHolderText(F::Address, m_library.GetPropValue(VXRC_KEY_ADDRESS));
+    ShowHolderText(F::Address, m_library.GetPropValue(VXRC_KEY_ADDRESS));
 
     m_strIdNumber = m_library.GetPropValue(VXRC_KEY_IDNUM);
-    m_view.SetHolderText(F::IdNumber, m_strIdNumber);
+    ShowHolderText(F::IdNumber, m_strIdNumber);
 
-    m_view.SetHolderText(F::Issuer, m_library.GetPropValue(VXRC_KEY_ISSUER));
+    ShowHolderText(F::Issuer, m_library.GetPropValue(VXRC_KEY_ISSUER));
 
     const CString strStart = m_library.GetPropValue(VXRC_KEY_LIFE_START);
     const CString strEnd = m_library.GetPropValue(VXRC_KEY_LIFE_END);
-    m_view.SetHolderText(F::Validity, FormatValidity(strStart.Str(), strEnd.Str()).c_str());
+    ShowHolderText(F::Validity, FormatValidity(strStart.Str(), strEnd.Str()).c_str());
 
     m_view.DrawHolderPhoto();
 }
@@ -158,6 +165,9 @@ void CReadWorker::SaveRecord()
         WriteMessage(kTxtSaveFailed);
         return;
     }
+    // Filed in the index before anyone is told, so that a records window
+    // refreshed by the news finds the row.
+    m_indexer.RecordSaved(widePath);
     // Print takes the new record from the moment the message says it is saved.
     m_view.RecordSaved(strPath);
     WriteMessage(kTxtSaveOk);

@@ -21,6 +21,7 @@
 #include "framework/afxthread.h"
 #include "reader/ReadView.h"
 #include "reader/ReaderLibrary.h"
+#include "reader/RecordIndexer.h"
 
 class CReadWorker
 {
@@ -56,12 +57,14 @@ private:
     void SaveRecord();
     void WriteStatus(const char* pszReader, const char* pszMessage);
     void WriteMessage(const char* pszMessage);
+    void ShowHolderText(KxHolderField field, const char* pszText);
 
     CReaderLibrary& m_library;
     IReadView& m_view;
     CString m_strAppDir;
     std::chrono::milliseconds m_pollPause{kPollPauseMs};  // set once by Start
     CString m_strIdNumber;                                // of the card read last; this thread's alone
+    CRecordIndexer m_indexer;                             // this thread's alone
     std::atomic<int> m_bStopThread{0};
     std::atomic<int> m_bCardShown{0};
     std::atomic<int> m_nSaveRequests{0};
