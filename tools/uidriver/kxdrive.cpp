@@ -17,7 +17,10 @@ const char kUsage[] = "usage: kxdrive COMMAND [OPTIONS]\n"
                       "  text ID       print the text of control ID\n"
                       "  click ID      click control ID of the running program (BM_CLICK;\n"
                       "                --mouse: real pointer click)\n"
-                      "  key esc|enter press a key in the running program (--mouse: real keyboard input)\n"
+                      "  key KEY       press esc, enter, delete or f5 in the running program\n"
+                      "                (--mouse: real keyboard input)\n"
+                      "  rows [ID]     print the columns and rows of list view ID (default: the\n"
+                      "                first) of the running program, tab-separated (--title)\n"
                       "  shot          save a screenshot of the main window (--screen: whole screen)\n"
                       "options:\n"
                       "  --exe PATH          start this program (and close it after the command);\n"
@@ -28,7 +31,8 @@ const char kUsage[] = "usage: kxdrive COMMAND [OPTIONS]\n"
                       "  --out FILE          screenshot file (default kxdrive.png)\n"
                       "  --screen            screenshot of the whole screen\n"
                       "  --mouse             real input (SendInput) instead of posted messages\n"
-                      "  --timeout-ms N      limit of every wait for a window (default 20000)\n";
+                      "  --timeout-ms N      limit of every wait for a window (default 20000)\n"
+                      "  --title TEXT        rows: the window with this title, not the main window\n";
 
 bool TakeValue(int argc, char** argv, int* i, std::string* pValue)
 {
@@ -51,6 +55,8 @@ bool ParseOption(int argc, char** argv, int* i, KxDriveOptions* opt)
         return false;
     if (name == "--exe")
         opt->launch.exe = value;
+    else if (name == "--title")
+        opt->title = value;
     else if (name == "--dir")
         opt->launch.workDir = value;
     else if (name == "--out")
@@ -86,8 +92,8 @@ bool ParseArgs(int argc, char** argv, KxDriveOptions* opt)
 int main(int argc, char** argv)
 {
     static const std::map<std::string, int (*)(const KxDriveOptions&)> kCommands = {
-        {"demo", RunDemo},   {"controls", RunControls}, {"text", RunText},
-        {"click", RunClick}, {"key", RunKey},           {"shot", RunShot}};
+        {"demo", RunDemo}, {"controls", RunControls}, {"text", RunText}, {"click", RunClick},
+        {"key", RunKey},   {"shot", RunShot},         {"rows", RunRows}};
     KxDriveOptions opt;
     if (!ParseArgs(argc, argv, &opt) || !kCommands.count(opt.command))
     {

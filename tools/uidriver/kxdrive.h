@@ -17,6 +17,7 @@ struct KxDriveOptions
     bool screen = false;  // screenshot of the screen, not the window
     bool mouse = false;   // real pointer input instead of posted messages
     DWORD timeoutMs = 20000;
+    std::string title;  // rows: the window's title (default: the main window)
 };
 
 // Each returns the process exit status of kxdrive: 0 done, 1 failed.
@@ -26,3 +27,4 @@ int RunText(const KxDriveOptions& opt);
 int RunClick(const KxDriveOptions& opt);
 int RunKey(const KxDriveOptions& opt);
 int RunShot(const KxDriveOptions& opt);
+int RunRows(const KxDriveOptions& opt);

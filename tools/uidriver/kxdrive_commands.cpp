@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 using namespace uidrv;
 
@@ -106,6 +107,29 @@ void PrintTooltip(const TooltipInfo& tip)
         printf("  tool id=%d flags=%04X \"%s\"\n", GetDlgCtrlID(reinterpret_cast<HWND>(t.id)), t.flags, t.text.c_str());
 }
 
+// Any program's visible top-level window with that title.
+HWND WindowTitled(const std::string& title, DWORD dwTimeoutMs)
+{
+    HWND found = nullptr;
+    WaitUntil([&] { return (found = FindWindowA(nullptr, title.c_str())) && IsWindowVisible(found); }, dwTimeoutMs);
+    return found && IsWindowVisible(found) ? found : nullptr;
+}
+
+HWND FirstListView(HWND hwndParent)
+{
+    for (const auto& c : ListControls(hwndParent))
+        if (_stricmp(c.className.c_str(), "SysListView32") == 0)
+            return c.hwnd;
+    return nullptr;
+}
+
+void PrintRow(const std::vector<std::string>& cells)
+{
+    for (size_t i = 0; i < cells.size(); ++i)
+        printf("%s%s", i ? "\t" : "", cells[i].c_str());
+    printf("\n");
+}
+
 int ControlId(const KxDriveOptions& opt)
 {
     return opt.args.empty() ? 0 : atoi(opt.args[0].c_str());
@@ -168,10 +192,12 @@ int RunClick(const KxDriveOptions& opt)
 int RunKey(const KxDriveOptions& opt)
 {
     const std::string name = opt.args.empty() ? "" : opt.args[0];
-    const WORD vk = name == "esc" ? VK_ESCAPE : name == "enter" ? VK_RETURN : 0;
+    static const std::map<std::string, WORD> kKeys = {
+        {"esc", VK_ESCAPE}, {"enter", VK_RETURN}, {"delete", VK_DELETE}, {"f5", VK_F5}};
+    const WORD vk = kKeys.count(name) ? kKeys.at(name) : 0;
     CTarget target;
     if (!vk || !opt.launch.exe.empty() || !target.Open(opt))
-        return Fail("key needs esc or enter, and a running program (no --exe)");
+        return Fail("key needs esc, enter, delete or f5, and a running program (no --exe)");
     bool sent = opt.mouse ? PressKey(target.Main(), vk) : PostKey(target.Main(), vk);
     return sent ? 0 : Fail("the key could not be sent");
 }
@@ -186,4 +212,24 @@ int RunShot(const KxDriveOptions& opt)
         return Finish(target, opt, Fail("the screenshot could not be saved"));
     printf("screenshot: %s\n", path.c_str());
     return Finish(target, opt, 0);
+}
+
+int RunRows(const KxDriveOptions& opt)
+{
+    CTarget target;
+    if (!opt.launch.exe.empty())
+        return Fail("rows reads a running program: start it first, without --exe here");
+    HWND hwndTop =
+        opt.title.empty() ? (target.Open(opt) ? target.Main() : nullptr) : WindowTitled(opt.title, opt.timeoutMs);
+    if (!hwndTop)
+        return Fail("no such window");
+    HWND hwndList = opt.args.empty() ? FirstListView(hwndTop) : GetDlgItem(hwndTop, ControlId(opt));
+    const auto columns = hwndList ? ListViewColumns(hwndList) : std::nullopt;
+    const auto rows = hwndList ? ListViewRows(hwndList) : std::nullopt;
+    if (!columns || !rows)
+        return Fail("no list view there, or it did not answer");
+    PrintRow(*columns);
+    for (const auto& row : *rows)
+        PrintRow(row);
+    return 0;
 }
