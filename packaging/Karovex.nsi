@@ -281,7 +281,7 @@ Section "-un.Program"
 SectionEnd
 
 Section /o "un.$(SecUnRecords)" SecUnRecords
-  RMDir /r "$INSTDIR\CardBmp"
+  RMDir /r "$INSTDIR\CardBmp"  ; the images and their index, records.db with its -wal and -shm
 SectionEnd
 
 Section "-un.Folders"

@@ -91,6 +91,7 @@ TEST_F(InstallRun, StartsFromTheStartMenuAndDoesItsJob)
 // uninstall entry go either way, and so does the last holder's photo.
 TEST_F(InstallRun, UninstallRemovesTheProgramAndKeepsRecordsUnlessAsked)
 {
+    const char* const kIndexFiles[] = {"records.db", "records.db-wal", "records.db-shm"};
     const struct
     {
         const char* args;
@@ -101,11 +102,16 @@ TEST_F(InstallRun, UninstallRemovesTheProgramAndKeepsRecordsUnlessAsked)
         SCOPED_TRACE(c.args);
         ASSERT_EQ(Install(), 0u);
         ASSERT_TRUE(e2e::WriteTextFile(File("CardBmp\\") + kRecord, "record"));
+        for (const char* index : kIndexFiles)
+            ASSERT_TRUE(e2e::WriteTextFile(File("CardBmp\\") + index, index));
         ASSERT_TRUE(e2e::WriteTextFile(File("zp.bmp"), "photo"));
         ASSERT_TRUE(Uninstall(c.args, c.left)) << testing::PrintToString(e2e::FolderEntries(m_strDir));
         if (!c.left.empty())
         {
+            // The records index goes and stays with the records it lists.
             EXPECT_EQ(e2e::ReadTextFile(File("CardBmp\\") + kRecord), "record");
+            for (const char* index : kIndexFiles)
+                EXPECT_EQ(e2e::ReadTextFile(File("CardBmp\\") + index), index);
         }
         EXPECT_FALSE(e2e::FileExists(StartMenuShortcut()));
         EXPECT_FALSE(e2e::FileExists(DesktopShortcut()));
@@ -175,7 +181,8 @@ TEST(PortableZip, UnpacksToAFolderThatRuns)
 
     const std::string readMe = e2e::ReadTextFile(dir + "\\README.txt");
     EXPECT_EQ(readMe.rfind("\xEF\xBB\xBF", 0), 0u) << "Notepad needs the UTF-8 mark";
-    for (const char* text : {u8"模拟读卡库", u8"必须使用 x86 程序包", "needs the x86 package", "\r\n"})
+    for (const char* text : {u8"模拟读卡库", u8"必须使用 x86 程序包", "needs the x86 package",
+                             u8"记录索引 CardBmp\\records.db", "The records window", "\r\n"})
         EXPECT_NE(readMe.find(text), std::string::npos) << text;
     EXPECT_NE(readMe.find("Karovex " + pkgs.version + " (x64)"), std::string::npos);
 
