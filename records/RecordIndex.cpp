@@ -47,7 +47,7 @@ int QuickCheck(CSqliteDb& db)
     return stmt.ColumnText(0) == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
 }
 
-int UseWal(CSqliteDb& db)
+int SwitchToWal(CSqliteDb& db)
 {
     CSqliteStatement stmt(db, "PRAGMA journal_mode = WAL");
     if (!stmt.IsValid())
@@ -58,6 +58,20 @@ int UseWal(CSqliteDb& db)
     // SQLite answers with the mode it kept when it cannot switch (a folder it
     // cannot write its -wal file into, say).
     return stmt.ColumnText(0) == "wal" ? SQLITE_OK : SQLITE_READONLY;
+}
+
+// Switching a new file to WAL needs it to itself, and SQLite answers busy at
+// once there rather than calling the busy handler: wait as the handler would.
+int UseWal(CSqliteDb& db, int nBusyMs)
+{
+    constexpr int kPauseMs = 10;
+    for (int waited = 0;; waited += kPauseMs)
+    {
+        const int rc = SwitchToWal(db);
+        if ((rc & 0xff) != SQLITE_BUSY || waited >= nBusyMs)
+            return rc;
+        sqlite3_sleep(kPauseMs);
+    }
 }
 
 void ReadRow(const CSqliteStatement& stmt, KxRecordRow& row)
@@ -144,7 +158,7 @@ KxIndexState CRecordIndex::Connect(const std::string& strPath, int nBusyMs, bool
     if (rc == SQLITE_OK && version > 0)
         rc = QuickCheck(*m_pDb);
     if (rc == SQLITE_OK)
-        rc = UseWal(*m_pDb);
+        rc = UseWal(*m_pDb, nBusyMs);
     if (rc == SQLITE_OK && version < RecordSchemaVersion())
         rc = MigrateSchema(*m_pDb, version);
     if (rc == SQLITE_OK && version > RecordSchemaVersion())

@@ -164,6 +164,28 @@ TEST(RecordIndexOpen, AnExclusiveLockElsewhereIsLocked)
     EXPECT_EQ(index.Open(path, kBusyMs), KxIndexState::Ready);
 }
 
+// The worker and the window may both make the index on first use. A new
+// file's switch to WAL happens at one of them; the other waits. The race is
+// lost only now and then, so it is run many times.
+TEST(RecordIndexOpen, TwoOpeningANewFileAtOnceBothGetIt)
+{
+    for (int run = 0; run < 50; ++run)
+    {
+        CTempDir dir;
+        const std::string path = dir.File("records.db");
+        KxIndexState stateA = KxIndexState::Failed, stateB = KxIndexState::Failed;
+        auto opener = [&path](KxIndexState* state) {
+            CRecordIndex index;
+            *state = index.Open(path, 10000);
+        };
+        std::thread a(opener, &stateA), b(opener, &stateB);
+        a.join();
+        b.join();
+        ASSERT_EQ(stateA, KxIndexState::Ready) << "run " << run;
+        ASSERT_EQ(stateB, KxIndexState::Ready) << "run " << run;
+    }
+}
+
 // Two connections (the worker's and the window's, or two programs) open and
 // write at once: the busy timeout lets each wait its turn.
 TEST(RecordIndexOpen, TwoWritersAtOnceBothSucceed)
