@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/afxgdi.h"
+#include "gdiowner.h"
 #include "record.h"
 #include "simtexts.h"
 #include "wintext.h"
@@ -85,7 +85,7 @@ private:
 
     HDC m_hDC;
     std::wstring m_strFace, m_strNumberFace;
-    CGdiObject m_label, m_value, m_country, m_title, m_small;
+    sim::CGdiOwner<HFONT> m_label, m_value, m_country, m_title, m_small;
 };
 
 CRecordPainter::CRecordPainter(HDC dc)
@@ -98,7 +98,7 @@ CRecordPainter::CRecordPainter(HDC dc)
 
 void CRecordPainter::Put(HFONT font, COLORREF colour, int x, int y, const std::wstring& text, UINT align, int extra)
 {
-    CSelectGuard select(m_hDC, font);
+    sim::CSelectGuard select(m_hDC, font);
     SetTextColor(m_hDC, colour);
     SetTextAlign(m_hDC, align | TA_BASELINE | TA_NOUPDATECP);
     SetTextCharacterExtra(m_hDC, extra);
@@ -107,7 +107,7 @@ void CRecordPainter::Put(HFONT font, COLORREF colour, int x, int y, const std::w
 
 int CRecordPainter::Width(HFONT font, const std::wstring& text, int extra)
 {
-    CSelectGuard select(m_hDC, font);
+    sim::CSelectGuard select(m_hDC, font);
     SetTextCharacterExtra(m_hDC, extra);
     SIZE size{};
     GetTextExtentPoint32W(m_hDC, text.c_str(), int(text.size()), &size);
@@ -118,10 +118,10 @@ void CRecordPainter::PutFitted(const Style& style, int x, int y, const std::wstr
 {
     for (int px = style.px;; --px)
     {
-        const CGdiObject font(MakeFont(style.face, px, style.weight));
-        if (px > style.px * 3 / 5 && Width(HFONT(font.GetSafeHandle()), text, style.extra) > width)
+        const sim::CGdiOwner<HFONT> font(MakeFont(style.face, px, style.weight));
+        if (px > style.px * 3 / 5 && Width(font.Get(), text, style.extra) > width)
             continue;
-        Put(HFONT(font.GetSafeHandle()), kValueColour, x, y, text, TA_LEFT, style.extra);
+        Put(font.Get(), kValueColour, x, y, text, TA_LEFT, style.extra);
         return;
     }
 }
@@ -147,13 +147,13 @@ void CRecordPainter::Address(const std::wstring& text, int x, int y)
     const int room = Mm(12.0), width = Mm(36.0);  // first to last baseline; line width
     for (int px = 25;; px -= 2)
     {
-        const CGdiObject font(MakeFont(m_strFace, px));
+        const sim::CGdiOwner<HFONT> font(MakeFont(m_strFace, px));
         const int step = px * 138 / 100;
-        const std::vector<std::wstring> lines = Wrap(HFONT(font.GetSafeHandle()), text, width);
+        const std::vector<std::wstring> lines = Wrap(font.Get(), text, width);
         if (px > 15 && int(lines.size() - 1) * step > room)
             continue;
         for (size_t i = 0; i < lines.size() && int(i) * step <= room; ++i)
-            Put(HFONT(font.GetSafeHandle()), kValueColour, x, y + int(i) * step, lines[i]);
+            Put(font.Get(), kValueColour, x, y + int(i) * step, lines[i]);
         return;
     }
 }
@@ -161,7 +161,7 @@ void CRecordPainter::Address(const std::wstring& text, int x, int y)
 void CRecordPainter::Front(const sim::Card& card)
 {
     const int x0 = sim::kFrontBox.x, y0 = sim::kFrontBox.y;
-    const auto label = HFONT(m_label.GetSafeHandle()), value = HFONT(m_value.GetSafeHandle());
+    const auto label = m_label.Get(), value = m_value.Get();
     auto X = [x0](double mm) { return x0 + Mm(mm); };
     auto Y = [y0](double mm) { return y0 + Mm(mm); };
     const int photoLeft = sim::PhotoBox().x - Mm(1.5);
@@ -196,12 +196,12 @@ void CRecordPainter::Front(const sim::Card& card)
 void CRecordPainter::Back(const sim::Card& card)
 {
     const int x0 = sim::kBackBox.x, y0 = sim::kBackBox.y;
-    const auto label = HFONT(m_label.GetSafeHandle());
+    const auto label = m_label.Get();
     auto X = [x0](double mm) { return x0 + Mm(mm); };
     auto Y = [y0](double mm) { return y0 + Mm(mm); };
     const Style plain{m_strFace, 25};
-    Put(HFONT(m_country.GetSafeHandle()), kValueColour, X(52), Y(13), simtext::kCountry, TA_CENTER, 8);
-    Put(HFONT(m_title.GetSafeHandle()), kValueColour, X(52), Y(25.5), simtext::kCardTitle, TA_CENTER, 18);
+    Put(m_country.Get(), kValueColour, X(52), Y(13), simtext::kCountry, TA_CENTER, 8);
+    Put(m_title.Get(), kValueColour, X(52), Y(25.5), simtext::kCardTitle, TA_CENTER, 18);
     Put(label, kValueColour, X(13), Y(41.5), simtext::kIssuer);
     PutFitted(plain, X(29), Y(41.5), Value(card, sim::kIssuer), X(82) - X(29));
     Put(label, kValueColour, X(13), Y(48.5), simtext::kValidity);
@@ -211,8 +211,7 @@ void CRecordPainter::Back(const sim::Card& card)
 
 void CRecordPainter::Caption()
 {
-    Put(HFONT(m_small.GetSafeHandle()), RGB(150, 150, 150), sim::kPageW / 2, sim::kPageH - 22, simtext::kCaption,
-        TA_CENTER);
+    Put(m_small.Get(), RGB(150, 150, 150), sim::kPageW / 2, sim::kPageH - 22, simtext::kCaption, TA_CENTER);
 }
 
 }  // namespace
@@ -228,9 +227,9 @@ bool DrawCardRecord(const sim::Card& card, const sim::Image& photo, std::vector<
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    const CGdiObject dib(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    CDC dc;
-    if (!dib.GetSafeHandle() || !dc.CreateCompatibleDC(nullptr))
+    const sim::CGdiOwner<HBITMAP> dib(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const sim::CMemoryDC dc;
+    if (!dib.Get() || !dc.Get())
         return false;
     auto* out = static_cast<uint32_t*>(bits);
     for (size_t i = 0; i < base.pixels.size(); ++i)
@@ -239,8 +238,8 @@ bool DrawCardRecord(const sim::Card& card, const sim::Image& photo, std::vector<
         out[i] = uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
     }
     {
-        CSelectGuard select(dc, dib.GetSafeHandle());
-        CRecordPainter painter(dc);
+        sim::CSelectGuard select(dc.Get(), dib.Get());
+        CRecordPainter painter(dc.Get());
         painter.Front(card);
         painter.Back(card);
         painter.Caption();

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "framework/afxgdi.h"
+#include "gdiowner.h"
 #include "portrait.h"
 #include "winfs.h"
 #include "wintext.h"
@@ -52,11 +52,10 @@ sim::Image LoadBmpFile(const std::wstring& path)
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(path, bytes) || !sim::IsWholeUncompressedBmp(bytes))
         return {};
-    const CGdiObject bitmap(LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
-                                       LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    const sim::CGdiOwner<HBITMAP> bitmap(static_cast<HBITMAP>(LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
+                                                                         LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
     BITMAP bm{};
-    if (!bitmap.GetSafeHandle() || !GetObjectW(bitmap.GetSafeHandle(), sizeof bm, &bm) || bm.bmWidth <= 0 ||
-        bm.bmHeight <= 0)
+    if (!bitmap.Get() || !GetObjectW(bitmap.Get(), sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0)
         return {};
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -66,9 +65,9 @@ sim::Image LoadBmpFile(const std::wstring& path)
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     std::vector<RGBQUAD> bits(size_t(bm.bmWidth) * bm.bmHeight);
-    CDC dc;  // GetDIBits wants a DC; the bitmap is never selected into it
-    if (!dc.CreateCompatibleDC(nullptr) || GetDIBits(dc, HBITMAP(bitmap.GetSafeHandle()), 0, bm.bmHeight, bits.data(),
-                                                     &info, DIB_RGB_COLORS) != bm.bmHeight)
+    const sim::CMemoryDC dc;  // GetDIBits wants a DC; the bitmap is never selected into it
+    if (!dc.Get() ||
+        GetDIBits(dc.Get(), bitmap.Get(), 0, bm.bmHeight, bits.data(), &info, DIB_RGB_COLORS) != bm.bmHeight)
         return {};
     sim::Image image(bm.bmWidth, bm.bmHeight);
     for (size_t i = 0; i < bits.size(); ++i)
