@@ -16,6 +16,10 @@ std::string Manifest()
     return std::string(bytes.begin(), bytes.end());
 }
 
+// The project's version (root CMakeLists.txt), given by the build.
+constexpr WORD kVersion[] = {KX_PROJECT_VERSION_PARTS};
+const std::wstring kVersionText(std::begin(KX_PROJECT_VERSION), std::end(KX_PROJECT_VERSION) - 1);
+
 class VersionBlock : public testing::Test
 {
 protected:
@@ -61,10 +65,11 @@ TEST_F(VersionBlock, FixedInfo)
     ASSERT_TRUE(VerQueryValueW(m_block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
     ASSERT_EQ(length, sizeof(VS_FIXEDFILEINFO));
     EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
-    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed->dwFileVersionLS, 0x00000001u);
-    EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed->dwProductVersionLS, 0x00000001u);
+    const DWORD ms = MAKELONG(kVersion[1], kVersion[0]), ls = MAKELONG(kVersion[3], kVersion[2]);
+    EXPECT_EQ(fixed->dwFileVersionMS, ms);
+    EXPECT_EQ(fixed->dwFileVersionLS, ls);
+    EXPECT_EQ(fixed->dwProductVersionMS, ms);
+    EXPECT_EQ(fixed->dwProductVersionLS, ls);
     EXPECT_EQ(fixed->dwFileFlagsMask, 0x3Fu);
     EXPECT_EQ(fixed->dwFileFlags, 0u);
     EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS_NT_WINDOWS32));
@@ -75,8 +80,9 @@ TEST_F(VersionBlock, FixedInfo)
 TEST_F(VersionBlock, ChineseUnicodeStrings)
 {
     const std::pair<const wchar_t*, const wchar_t*> fixed[] = {
-        {L"FileDescription", L"Karovex"},  {L"FileVersion", L"1.0.0.1"},          {L"ProductVersion", L"1.0.0.1"},
-        {L"InternalName", L"Karovex.exe"}, {L"OriginalFilename", L"Karovex.exe"},
+        {L"FileDescription", L"Karovex"},          {L"FileVersion", kVersionText.c_str()},
+        {L"ProductVersion", kVersionText.c_str()}, {L"InternalName", L"Karovex.exe"},
+        {L"OriginalFilename", L"Karovex.exe"},
     };
     for (const auto& [name, value] : fixed)
         EXPECT_EQ(String(name), value) << name;
