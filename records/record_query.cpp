@@ -64,22 +64,34 @@ int DaysBack(KxPeriod period)
     }
 }
 
-// The numbers in a date as shown ("1949年1月31日", "1949-01-31"): months
-// without a leading zero still order correctly.
-std::vector<long> DateNumbers(const std::string& text)
+// A date or time as shown ("1949年1月31日", "2026-12-17T15:04:05") as one
+// number, its numbers two digits apiece after the year: months without a
+// leading zero still order correctly, and an int compares faster than text.
+// -1 when it holds no number.
+int64_t DateKey(const std::string& text)
 {
-    std::vector<long> numbers;
-    long value = -1;
+    constexpr int kNumbers = 6;  // year, month, day, hour, minute, second
+    int64_t key = 0;
+    int count = 0;
+    int64_t value = -1;
+    auto fold = [&] {
+        if (value >= 0 && count < kNumbers)
+            key = key * 100 + (count++ == 0 ? value : std::min<int64_t>(value, 99));
+        value = -1;
+    };
     for (const char ch : text)
     {
         if (ch >= '0' && ch <= '9')
-            value = (value < 0 ? 0 : value * 10) + (ch - '0');
-        else if (value >= 0)
-            numbers.push_back(std::exchange(value, -1));
+            value = (value < 0 ? 0 : std::min<int64_t>(value * 10, 100000)) + (ch - '0');
+        else
+            fold();
     }
-    if (value >= 0)
-        numbers.push_back(value);
-    return numbers;
+    fold();
+    if (count == 0)
+        return -1;
+    for (; count < kNumbers; ++count)
+        key *= 100;
+    return key;
 }
 
 const std::string& TextOf(const KxRecordRow& row, KxRecordColumn column)
@@ -90,13 +102,59 @@ const std::string& TextOf(const KxRecordRow& row, KxRecordColumn column)
         return row.idNumber;
     case KxRecordColumn::Name:
         return row.name;
-    case KxRecordColumn::Sex:
-        return row.sex;
-    case KxRecordColumn::BirthDate:
-        return row.birthDate;
     default:
-        return row.lastSaved;
+        return row.sex;
     }
+}
+
+// Text compared by its first 16 bytes held beside the other keys, and only
+// on a tie by the whole text: comparing 100,000 texts through their rows,
+// spread over memory, waits on the memory more than it compares.
+class CTextKey
+{
+public:
+    explicit CTextKey(const std::string& text) : m_pText(&text)
+    {
+        for (std::size_t i = 0; i < 16; ++i)
+        {
+            const uint64_t byte = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
+            (i < 8 ? m_nHigh : m_nLow) |= byte << (8 * (7 - i % 8));
+        }
+    }
+    bool operator<(const CTextKey& other) const
+    {
+        if (m_nHigh != other.m_nHigh)
+            return m_nHigh < other.m_nHigh;
+        if (m_nLow != other.m_nLow)
+            return m_nLow < other.m_nLow;
+        return *m_pText < *other.m_pText;
+    }
+    bool operator!=(const CTextKey& other) const { return *this < other || other < *this; }
+
+private:
+    uint64_t m_nHigh = 0, m_nLow = 0;
+    const std::string* m_pText;
+};
+
+// Sorts positions by keys made once, then moves each row once: rows are a
+// dozen strings each, spread over memory. Equal keys fall back to the
+// number, so that the order never depends on where the rows came from.
+template <class Key>
+void SortByKeys(std::vector<KxRecordRow>& rows, const std::vector<Key>& keys, bool bAscending)
+{
+    std::vector<std::size_t> order(rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (keys[a] != keys[b])
+            return bAscending == (keys[a] < keys[b]);
+        return rows[a].idNumber < rows[b].idNumber;
+    });
+    std::vector<KxRecordRow> sorted;
+    sorted.reserve(rows.size());
+    for (const std::size_t i : order)
+        sorted.push_back(std::move(rows[i]));
+    rows.swap(sorted);
 }
 
 }  // namespace
@@ -133,34 +191,20 @@ std::string PeriodCutoff(KxPeriod period, int nYear, int nMonth, int nDay)
     return CivilFromDays(days) + "T00:00:00";
 }
 
-// Sorts positions, then moves each row once: rows are a dozen strings each.
 void SortRows(std::vector<KxRecordRow>& rows, KxRecordColumn column, bool bAscending)
 {
-    std::vector<std::size_t> order(rows.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    if (column == KxRecordColumn::BirthDate)
+    if (column == KxRecordColumn::BirthDate || column == KxRecordColumn::Saved)
     {
-        // Parsed once each, not in every comparison.
-        std::vector<std::vector<long>> keys;
+        std::vector<int64_t> keys;
         keys.reserve(rows.size());
         for (const KxRecordRow& row : rows)
-            keys.push_back(DateNumbers(row.birthDate));
-        std::stable_sort(order.begin(), order.end(), [&keys, bAscending](std::size_t a, std::size_t b) {
-            return bAscending ? keys[a] < keys[b] : keys[b] < keys[a];
-        });
+            keys.push_back(DateKey(column == KxRecordColumn::Saved ? row.lastSaved : row.birthDate));
+        SortByKeys(rows, keys, bAscending);
+        return;
     }
-    else
-    {
-        std::stable_sort(order.begin(), order.end(), [&rows, column, bAscending](std::size_t a, std::size_t b) {
-            const std::string& textA = TextOf(rows[a], column);
-            const std::string& textB = TextOf(rows[b], column);
-            return bAscending ? textA < textB : textB < textA;
-        });
-    }
-    std::vector<KxRecordRow> sorted;
-    sorted.reserve(rows.size());
-    for (const std::size_t i : order)
-        sorted.push_back(std::move(rows[i]));
-    rows.swap(sorted);
+    std::vector<CTextKey> keys;
+    keys.reserve(rows.size());
+    for (const KxRecordRow& row : rows)
+        keys.emplace_back(TextOf(row, column));
+    SortByKeys(rows, keys, bAscending);
 }

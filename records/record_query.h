@@ -24,6 +24,7 @@ bool MatchesSearch(const KxRecordRow& row, const std::string& strSearch);
 // today; "" for All. Last7Days is today and the six days before it.
 std::string PeriodCutoff(KxPeriod period, int nYear, int nMonth, int nDay);
 
-// Stable sort by one column; bAscending false for newest (or largest)
-// first. Dates compare by their numbers, other texts by bytes.
+// Sorts by one column, then by number ascending; bAscending false for
+// newest (or largest) first. Dates compare by their numbers, other texts by
+// bytes.
 void SortRows(std::vector<KxRecordRow>& rows, KxRecordColumn column, bool bAscending);

@@ -62,12 +62,12 @@ std::string Order(const std::vector<KxRecordRow>& rows)
     return ids;
 }
 
-TEST(RecordQuery, SortRowsByColumnIsStable)
+TEST(RecordQuery, SortRowsByColumnThenNumber)
 {
     const std::vector<KxRecordRow> rows = {
-        Row("a", "N2", u8"1949年12月1日", "2026-12-17T10:00:00"),
-        Row("b", "N1", u8"1949年2月28日", "2026-12-17T12:00:00"),
         Row("c", "N2", u8"1980年1月5日", "2026-12-17T10:00:00"),
+        Row("b", "N1", u8"1949年2月28日", "2026-12-17T12:00:00"),
+        Row("a", "N2", u8"1949年12月1日", "2026-12-17T10:00:00"),
         Row("d", "N1", u8"1949年12月10日", "2026-12-16T23:00:00"),
     };
     const struct
@@ -76,7 +76,7 @@ TEST(RecordQuery, SortRowsByColumnIsStable)
         bool bAscending;
         const char* expected;
     } cases[] = {
-        {KxRecordColumn::Saved, false, "bacd"},  // ties keep their order
+        {KxRecordColumn::Saved, false, "bacd"},  // a tie goes by number
         {KxRecordColumn::Saved, true, "dacb"},
         {KxRecordColumn::Name, true, "bdac"},
         {KxRecordColumn::IdNumber, false, "dcba"},
