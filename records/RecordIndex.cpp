@@ -175,6 +175,8 @@ bool CRecordIndex::Upsert(const KxRecordRow& row, const std::string& strSavedAt)
 {
     if (!IsOpen() || !IsSafeRecordName(row.idNumber))
         return false;
+    // Made first so that it rolls back after the statement is finalised.
+    CSqliteTransaction transaction(*m_pDb);
     CSqliteStatement stmt(*m_pDb,
                           "INSERT INTO records (id_number, name, sex, nation, birth_date, address, issuer, validity,"
                           " file_name, first_saved, last_saved, save_count)"
@@ -188,7 +190,6 @@ bool CRecordIndex::Upsert(const KxRecordRow& row, const std::string& strSavedAt)
     bool bBound = stmt.IsValid();
     for (int i = 0; bBound && i < static_cast<int>(std::size(values)); ++i)
         bBound = stmt.BindText(i + 1, *values[i]);
-    CSqliteTransaction transaction(*m_pDb);
     return bBound && transaction.Begin() == SQLITE_OK && stmt.Step() == SQLITE_DONE &&
            transaction.Commit() == SQLITE_OK;
 }
@@ -231,8 +232,8 @@ bool CRecordIndex::Remove(const std::vector<std::string>& ids)
 {
     if (!IsOpen())
         return false;
-    CSqliteStatement stmt(*m_pDb, "DELETE FROM records WHERE id_number = ?1");
     CSqliteTransaction transaction(*m_pDb);
+    CSqliteStatement stmt(*m_pDb, "DELETE FROM records WHERE id_number = ?1");
     if (!stmt.IsValid() || transaction.Begin() != SQLITE_OK)
         return false;
     for (const std::string& id : ids)

@@ -41,12 +41,14 @@ public:
 
     // One row per number: the first save inserts; a later one updates the
     // fields and lastSaved and counts the save, keeping firstSaved. The row's
-    // firstSaved, lastSaved and nSaveCount are ignored. False on any failure.
+    // firstSaved, lastSaved and nSaveCount are ignored. False on any failure,
+    // and for a number IsSafeRecordName refuses (it could name no record).
     bool Upsert(const KxRecordRow& row, const std::string& strSavedAt);
 
     // Rows whose number contains strSearch (ASCII letters in any case) or
     // whose name contains it (bytes as typed), saved at or after strCutoff
-    // ("" for all, see PeriodCutoff), newest first. Replaces rows' contents.
+    // ("" for all, see PeriodCutoff), newest first (then by number).
+    // Replaces rows' contents, reusing their strings.
     bool Query(const std::string& strSearch, const std::string& strCutoff, std::vector<KxRecordRow>& rows);
     // Every row, for reconciliation with the folder.
     bool AllRows(std::vector<KxRecordRow>& rows);
