@@ -149,9 +149,9 @@ TEST(RecordIndex, SearchIsLiteralAndAgreesWithMatchesSearch)
         {longName, {"9"}},
         {std::string(200, '1'), {}},
     };
+    std::vector<KxRecordRow> rows;  // one for all: each query reuses the last one's rows
     for (const auto& [search, expected] : cases)
     {
-        std::vector<KxRecordRow> rows;
         ASSERT_TRUE(index.Query(search, "", rows)) << search;
         EXPECT_EQ(Ids(rows), expected) << search;
         std::set<std::string> inMemory;
