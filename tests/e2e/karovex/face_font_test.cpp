@@ -43,7 +43,10 @@ std::vector<bool> InkOfIdNumber(const char* pszFace, const RECT& rcLabel, bool b
 {
     const int cx = rcLabel.right - rcLabel.left, cy = rcLabel.bottom - rcLabel.top;
     HDC hScreen = GetDC(nullptr);
-    const double scale = ScreenScale(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    RECT rcWork{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0);
+    const double scale = FitScaleToWorkArea(ScreenScale(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)),
+                                            {rcWork.left, rcWork.top, rcWork.right, rcWork.bottom});
     const int32_t tenths = ScaledPointTenths(scale, 130, DpiScale(GetDeviceCaps(hScreen, LOGPIXELSX)));
     LOGFONTA lf{};
     lf.lfHeight = -PointTenthsToPixels(tenths, GetDeviceCaps(hScreen, LOGPIXELSY));

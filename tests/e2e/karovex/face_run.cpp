@@ -51,6 +51,28 @@ const ExpectedLayout kLayouts[] = {
       {IDC_ISSUER, R(467, 268, 133, 16)},
       {IDC_VALIDITY, R(467, 293, 133, 16)},
       {IDC_PHOTO, R(228, 166, 86, 108)}}},
+    // 32:9: the design at the screen's scale (2.0) would pass the screen's
+    // height, so the scale is 1080 / 700 and the window fills the height.
+    {3840,
+     1080,
+     {1187, 0, 2652, 1080},
+     {{IDC_BTN_PRINT, R(717, 874, 179, 179)},
+      {IDC_BTN_SAVE, R(896, 874, 179, 179)},
+      {IDC_BTN_QUERY, R(1075, 874, 179, 179)},
+      {IDC_BTN_EXIT, R(1254, 874, 179, 179)},
+      {IDC_READER_STATE, R(60, 905, 606, 66)},
+      {IDC_MESSAGE, R(60, 972, 606, 66)},
+      {IDC_NAME, R(200, 355, 202, 45)},
+      {IDC_SEX, R(200, 408, 50, 45)},
+      {IDC_NATION, R(330, 408, 141, 45)},
+      {IDC_BIRTH_YEAR, R(200, 453, 70, 34)},
+      {IDC_BIRTH_MONTH, R(308, 453, 39, 34)},
+      {IDC_BIRTH_DAY, R(368, 453, 40, 34)},
+      {IDC_ADDRESS, R(200, 504, 282, 120)},
+      {IDC_ID_NUMBER, R(308, 631, 404, 30)},
+      {IDC_ISSUER, R(1014, 583, 289, 36)},
+      {IDC_VALIDITY, R(1014, 635, 289, 36)},
+      {IDC_PHOTO, R(496, 360, 187, 235)}}},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The main window's face read off the screen, for the screen the tests run
 // on: where everything must be, and shots of the window's client area.
-// The tables know two screens; the test command runs the face tests on both.
+// The tables know three screens; the test command runs the face tests on
+// each.
 #pragma once
 
 #include "karovex_run.h"
