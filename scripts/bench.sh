@@ -9,6 +9,9 @@
 #                    dialog
 #   kxbench_idle     CPU time a minute polling with no card, and working
 #                    set, against the minimal dialog
+#   kxbench_records  the records window over 100,000 records: first rows
+#                    against the same list filled from memory, a keystroke's
+#                    filter, a save with and without the index write
 # Usage: scripts/bench.sh [--quick]   (--quick: fewer rounds, a 20 s idle)
 # Never part of the tests: the figures depend on the machine.
 set -uo pipefail
@@ -36,6 +39,11 @@ run repaint "$root/scripts/winerun" "$bin/kxbench_repaint.exe" "$repaints"
 run repaint-4k "$root/scripts/on-screen" 3840x2160 "$root/scripts/winerun" "$bin/kxbench_repaint.exe" "$repaints"
 run start "$root/scripts/winerun" "$bin/kxbench_start.exe" "$runs"
 run idle "$root/scripts/winerun" "$bin/kxbench_idle.exe" "$seconds" "$polls"
+# The 100,000 record files are made here: under Wine they would take minutes.
+files=$(mktemp -d)
+"$root/scripts/winerun" "$bin/kxbench_records.exe" --names | tr -d '\r' | (cd "$files" && xargs touch)
+run records "$root/scripts/winerun" "$bin/kxbench_records.exe" "$runs" "Z:${files//\//\\}"
+rm -rf "$files"
 
 # The lines "= what | median | p95 | baseline | median | p95 | ratio | ratio | unit".
 echo
