@@ -38,16 +38,18 @@ void CKarovexDlg::DrawHolderPhoto()
     // never shows an earlier photo.
     m_lblPhoto.InvalidateRect(nullptr, TRUE);
     m_lblPhoto.UpdateWindow();
-
-    std::wstring strPath;
-    AfxAnsiToWide(CString(m_embeddedFont.m_szAppDir), strPath);  // empty if it has no UTF-16 form
-    CHolderPhoto photo;
-    if (photo.Load(strPath + L"zp.bmp"))
-        photo.Draw(m_lblPhoto);
+    m_photo.Draw(m_lblPhoto);
 }
 
+// The worker has read a card: its photo is read, checked, decoded and keyed
+// now, while zp.bmp is the card's, and kept for every paint until the next
+// card. A paint never reads the file, which the library may by then be
+// rewriting for the next card. A card without a photo leaves none.
 LRESULT CKarovexDlg::OnDrawPhotoRequest(WPARAM, LPARAM)
 {
+    std::wstring strPath;
+    AfxAnsiToWide(CString(m_embeddedFont.m_szAppDir), strPath);  // empty if it has no UTF-16 form
+    m_photo.Load(strPath + L"zp.bmp");
     DrawHolderPhoto();
     return 0;
 }

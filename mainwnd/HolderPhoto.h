@@ -1,7 +1,7 @@
 // The holder photo: a BMP file decoded with GDI+ into a 32-bit ARGB image of
 // our own, its near-white surround made transparent, drawn stretched over a
-// window. Every object lives within one CHolderPhoto, which lives within
-// one call: two threads may draw at once without sharing anything.
+// window. Every object lives within one CHolderPhoto, owned by the thread
+// that draws it.
 #pragma once
 
 #include <windows.h>
@@ -27,10 +27,10 @@ public:
     bool Load(const std::wstring& strPath);
     // Stretched over the window's whole client area, blended by its alpha.
     bool Draw(HWND hWnd) const;
-
-private:
+    // No photo: what GDI+ holds goes (before GDI+ itself does).
     void Release();
 
+private:
     std::vector<BYTE> m_vecPixels;  // the pixels of m_pImage, when keyed
     Gdiplus::GpImage* m_pImage = nullptr;
 };

@@ -46,6 +46,9 @@ CKarovexDlg::CKarovexDlg(CWnd* pParent) : CDialogEx(IDD, pParent), m_rcWindow{}
 
 CKarovexDlg::~CKarovexDlg()
 {
+    // The pictures kept for painting are GDI+ images: they go first.
+    m_pRecordsDlg.reset();
+    m_photo.Release();
     Gdiplus::GdiplusShutdown(m_gdiplusToken);
 }
 

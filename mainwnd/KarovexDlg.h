@@ -9,6 +9,7 @@
 #include "core/layout.h"
 #include "framework/afxwin.h"
 #include "mainwnd/EmbeddedFont.h"
+#include "mainwnd/HolderPhoto.h"
 #include "reader/ReadView.h"
 #include "reader/ReadWorker.h"
 #include "reader/ReaderLibrary.h"
@@ -104,6 +105,7 @@ private:
     CTransparentStatic m_lblIssuer;
     CTransparentStatic m_lblValidity;
     CTransparentStatic m_lblPhoto;
+    CHolderPhoto m_photo;                        // of the card on display; UI thread only
     std::unique_ptr<CRecordsDlg> m_pRecordsDlg;  // made on the first click of the query button
     // Last, so that they go first: the worker is joined before the library
     // it calls and the labels it writes are destroyed.

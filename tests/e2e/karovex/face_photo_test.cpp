@@ -83,4 +83,29 @@ TEST_F(FaceRun, RepaintsWhileThePhotoIsRewrittenShowNoMessage)
     EXPECT_FALSE(Near(shown.Pixel(mid.x, mid.y), RGB(255, 255, 255), 4)) << "the photo is shown";
 }
 
+// The photo beside a record is the one read with its card. A paint draws the
+// picture kept from the read; what the library has left in zp.bmp since
+// (the next holder's photo, written before that card's read returns) shows
+// only when that card is read.
+TEST_F(FaceRun, APaintShowsThePhotoReadWithTheCard)
+{
+    ASSERT_TRUE(e2e::WriteTextFile(m_folder.File("framed.bmp"), Bytes(sim::EncodeBmp24(testphoto::FramedPhoto()))));
+    CScenario scenario;
+    scenario.Poll("-2 1:A -2 repeat");
+    scenario.Card("A", kCardA).Photo("file framed.bmp");
+    ASSERT_TRUE(StartAndSettle(scenario, 2));
+
+    sim::Image next(testphoto::kWidth, testphoto::kHeight);
+    for (int y = 0; y < testphoto::kHeight; ++y)
+        for (int x = 0; x < testphoto::kWidth; ++x)
+            next.at(x, y) = sim::Rgb{20, 160, 60};
+    ASSERT_TRUE(e2e::WriteTextFile(AppDir() + "zp.bmp", Bytes(sim::EncodeBmp24(next))));
+    RedrawWindow(m_hwndMain, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Sleep(300);
+
+    const CScreenImage shown = ShotOf(IDC_PHOTO);
+    const COLORREF mid = shown.Pixel(shown.Width() / 2, shown.Height() / 2);
+    EXPECT_TRUE(Near(mid, kPhotoInside, 8)) << std::hex << mid;
+}
+
 }  // namespace
