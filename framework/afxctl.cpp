@@ -6,22 +6,27 @@ END_MESSAGE_MAP()
 
 BOOL CBitmapButton::LoadBitmaps(UINT nIDBitmap, UINT nIDBitmapSel, UINT nIDBitmapFocus, UINT nIDBitmapDisabled)
 {
-    m_bitmap.DeleteObject();
-    m_bitmapSel.DeleteObject();
-    m_bitmapFocus.DeleteObject();
-    m_bitmapDisabled.DeleteObject();
+    CBitmap* const slots[] = {&m_bitmap, &m_bitmapSel, &m_bitmapFocus, &m_bitmapDisabled};
+    const UINT ids[] = {nIDBitmap, nIDBitmapSel, nIDBitmapFocus, nIDBitmapDisabled};
+    for (CBitmap* pSlot : slots)
+        pSlot->DeleteObject();
 
     if (!m_bitmap.LoadBitmap(nIDBitmap))
         return FALSE;
     BOOL bAllLoaded = TRUE;
-    const struct
+    for (int i = 1; i < 4; ++i)
     {
-        CBitmap* pSlot;
-        UINT nID;
-    } rest[] = {{&m_bitmapSel, nIDBitmapSel}, {&m_bitmapFocus, nIDBitmapFocus}, {&m_bitmapDisabled, nIDBitmapDisabled}};
-    for (const auto& r : rest)
-        if (r.nID && !r.pSlot->LoadBitmap(r.nID))
+        if (!ids[i])
+            continue;
+        // A button commonly repeats its normal image in other states: one
+        // load, one handle, owned by the first slot that named it.
+        int nFirst = 0;
+        while (ids[nFirst] != ids[i])
+            ++nFirst;
+        const BOOL bFilled = nFirst < i ? slots[i]->Share(*slots[nFirst]) : slots[i]->LoadBitmap(ids[i]);
+        if (!bFilled)
             bAllLoaded = FALSE;
+    }
     return bAllLoaded;
 }
 

@@ -28,6 +28,8 @@ class CBitmapButton : public CButton
 {
 public:
     // Releases all four slots, then loads those given (0 = leave empty).
+    // An id given to an earlier slot is not loaded again: the later slot
+    // shares that slot's image, which the earlier slot alone deletes.
     // FALSE when any image fails to load; stops at once when the normal one does.
     BOOL LoadBitmaps(UINT nIDBitmap, UINT nIDBitmapSel = 0, UINT nIDBitmapFocus = 0, UINT nIDBitmapDisabled = 0);
     // Draws the image ChooseImage picks; an empty one draws nothing.

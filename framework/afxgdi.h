@@ -40,12 +40,14 @@ public:
     ~CGdiObject() { DeleteObject(); }
 
     HGDIOBJ GetSafeHandle() const { return m_hObject; }
+    // Deletes the object if owned; a borrowed one is only let go.
     BOOL DeleteObject()
     {
-        const BOOL bDeleted = m_hObject && ::DeleteObject(m_hObject);
-        if (m_hObject)
+        const BOOL bDeleted = m_hObject && m_bOwned && ::DeleteObject(m_hObject);
+        if (m_hObject && m_bOwned)
             --g_afxLiveGdi.nObjects;
         m_hObject = nullptr;
+        m_bOwned = true;
         return bDeleted;
     }
 
@@ -59,7 +61,18 @@ protected:
             ++g_afxLiveGdi.nObjects;
         return hObject != nullptr;
     }
+    // Holds hObject without owning it: its owner deletes it, and must not
+    // do so while this object still holds it.
+    void Borrow(HGDIOBJ hObject)
+    {
+        DeleteObject();
+        m_hObject = hObject;
+        m_bOwned = false;
+    }
     HGDIOBJ m_hObject = nullptr;
+
+private:
+    bool m_bOwned = true;
 };
 
 class CFont : public CGdiObject
@@ -75,6 +88,12 @@ class CBitmap : public CGdiObject
 public:
     BOOL LoadBitmap(UINT nIDResource);
     BOOL CreateCompatibleBitmap(HDC hDC, int nWidth, int nHeight);
+    // The image other holds, borrowed (see Borrow); FALSE when it holds none.
+    BOOL Share(const CBitmap& other)
+    {
+        Borrow(other.m_hObject);
+        return m_hObject != nullptr;
+    }
     int GetBitmap(BITMAP* pBitmap) const;
 };
 
