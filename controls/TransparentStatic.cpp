@@ -1,5 +1,7 @@
 #include "controls/TransparentStatic.h"
 
+#include <string>
+
 BEGIN_MESSAGE_MAP(CTransparentStatic, CStatic)
     ON_MESSAGE(WM_SETTEXT, &CTransparentStatic::OnSetText)
     ON_WM_CTLCOLOR_REFLECT()
@@ -9,14 +11,25 @@ END_MESSAGE_MAP()
 namespace
 {
 
-// True while hWnd's own WM_PAINT handler runs further up this thread's
-// message frames.
-bool IsPainting(HWND hWnd)
+// Spaces only: a status line is blanked so before each new text.
+bool IsBlank(const char* psz)
 {
-    for (const CWndMsgFrame* pFrame = CWndMsgFrame::Current(); pFrame; pFrame = pFrame->m_pPrev)
-        if (pFrame->m_message == WM_PAINT && pFrame->m_pWnd && pFrame->m_pWnd->m_hWnd == hWnd)
-            return true;
-    return false;
+    if (*psz != ' ')
+        return false;
+    while (*psz == ' ')
+        ++psz;
+    return *psz == '\0';
+}
+
+// Whether the label already shows pszText.
+bool ShowsText(HWND hWnd, const char* pszText)
+{
+    const int cch = ::GetWindowTextLengthA(hWnd);
+    if (cch != static_cast<int>(::lstrlenA(pszText)))
+        return false;
+    std::string shown(static_cast<size_t>(cch) + 1, '\0');
+    ::GetWindowTextA(hWnd, shown.data(), cch + 1);
+    return ::lstrcmpA(shown.c_str(), pszText) == 0;
 }
 
 }  // namespace
@@ -64,16 +77,18 @@ void CTransparentStatic::Refresh()
     ::UpdateWindow(hParent);
 }
 
-LRESULT CTransparentStatic::OnSetText(WPARAM, LPARAM)
+LRESULT CTransparentStatic::OnSetText(WPARAM, LPARAM lParam)
 {
-    // The static draws the new text at once, over what the screen shows: a
-    // first snapshot taken after that would hold the text.
-    if (!m_bmpBackground.GetSafeHandle())
-        TakeSnapshotIfSound();
+    const char* pszText = lParam ? reinterpret_cast<const char*>(lParam) : "";
+    // The same text again shows the same pixels: nothing to do.
+    if (ShowsText(m_hWnd, pszText))
+        return TRUE;
     const LRESULT lResult = Default();
-    // Even for the same text: the erase wipes whatever was drawn over us.
     InvalidateRect(nullptr, TRUE);
-    UpdateWindow();
+    // A blank goes on screen with the paint of the text that follows it (or
+    // with the next paint, should none follow); a text goes on at once.
+    if (!IsBlank(pszText))
+        UpdateWindow();
     return lResult;
 }
 
@@ -86,15 +101,13 @@ HBRUSH CTransparentStatic::CtlColor(CDC* pDC, UINT)
 
 BOOL CTransparentStatic::OnEraseBkgnd(CDC* pDC)
 {
-    // A capture draws nothing: our pixels show the parent's painting.
-    if (m_bmpBackground.GetSafeHandle())
-        RestoreSnapshot(pDC);
-    else if (!TakeSnapshotIfSound())
-        // The parent's paint is still to come over us (a text sent to us
-        // while the window is being shown is handled before pending paints).
-        // Leave our pixels to it, and ask for another erase: the parent is
-        // painted before its children, so that erase follows its paint.
-        InvalidateRect(nullptr, TRUE);
+    // The parent draws what lies beneath from the picture it keeps; one that
+    // keeps none leaves its own painting showing through.
+    RECT rc = GetRectInParent();
+    const HWND hParent = GetParent();
+    if (hParent)
+        ::SendMessageA(hParent, WM_KX_DRAW_BENEATH, reinterpret_cast<WPARAM>(pDC->GetSafeHdc()),
+                       reinterpret_cast<LPARAM>(&rc));
     return TRUE;
 }
 
@@ -105,62 +118,4 @@ RECT CTransparentStatic::GetRectInParent() const
     // Two points: a right-to-left parent gets left and right swapped back.
     ::MapWindowPoints(nullptr, GetParent(), reinterpret_cast<LPPOINT>(&rc), 2);
     return rc;
-}
-
-// Whether the parent's pixels beneath us are its own finished painting, so
-// that a snapshot of them is sound. They are not while the parent is hidden
-// or still has an update region over us; they are inside the parent's own
-// paint handler, which paints its background before it makes a child erase
-// (the main window's photo erase runs there).
-bool CTransparentStatic::ParentHasPaintedBeneath() const
-{
-    const HWND hParent = GetParent();
-    if (!::IsWindowVisible(m_hWnd) || !hParent)
-        return false;
-    if (IsPainting(hParent))
-        return true;
-    RECT rcPending;
-    if (!::GetUpdateRect(hParent, &rcPending, FALSE))
-        return true;
-    const RECT rcMine = GetRectInParent();
-    RECT rcOverlap;
-    return !::IntersectRect(&rcOverlap, &rcPending, &rcMine);
-}
-
-bool CTransparentStatic::TakeSnapshotIfSound()
-{
-    if (!ParentHasPaintedBeneath())
-        return false;
-    TakeSnapshot();  // should it fail, a later erase tries again
-    return true;
-}
-
-void CTransparentStatic::TakeSnapshot()
-{
-    const RECT rc = GetRectInParent();
-    const int cx = rc.right - rc.left;
-    const int cy = rc.bottom - rc.top;
-    CClientDC dcParent(GetParent());
-    CDC memDC;
-    if (!memDC.CreateCompatibleDC(dcParent) || !m_bmpBackground.CreateCompatibleBitmap(dcParent, cx, cy))
-        return;
-    bool bCopied;
-    {
-        CSelectGuard select(memDC, m_bmpBackground.GetSafeHandle());
-        bCopied = select.Selected() && memDC.BitBlt(0, 0, cx, cy, dcParent, rc.left, rc.top, SRCCOPY);
-    }
-    if (!bCopied)
-        m_bmpBackground.DeleteObject();  // the next erase tries again
-}
-
-void CTransparentStatic::RestoreSnapshot(CDC* pDC)
-{
-    RECT rc;
-    GetClientRect(&rc);
-    CDC memDC;
-    if (!memDC.CreateCompatibleDC(*pDC))
-        return;
-    CSelectGuard select(memDC, m_bmpBackground.GetSafeHandle());
-    if (select.Selected())
-        pDC->BitBlt(0, 0, rc.right - rc.left, rc.bottom - rc.top, memDC, 0, 0, SRCCOPY);
 }

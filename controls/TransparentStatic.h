@@ -1,13 +1,20 @@
-// A static text label drawn straight over whatever its parent painted
+// A static text label drawn straight over the picture its parent paints
 // beneath it. It can be rewritten any number of times without traces of
-// earlier text: at its first sound erase it keeps a snapshot of the parent's
-// pixels beneath it, and every later erase puts that snapshot back.
+// earlier text: every erase asks the parent to draw what lies beneath the
+// label from the picture it keeps (WM_KX_DRAW_BENEATH).
 //
 // Relies on a parent that paints its background under its children too
 // (no WS_CLIPCHILDREN).
 #pragma once
 
 #include "framework/afxwin.h"
+
+// Sent by a label to its parent as it erases: wParam the label's context
+// (origin at the label), lParam the label's RECT in the parent's client
+// coordinates. A parent that keeps its picture draws what lies there and
+// answers TRUE; with any other answer the label leaves its pixels as they
+// are (the parent's own painting shows through).
+#define WM_KX_DRAW_BENEATH (WM_APP + 0x100)
 
 class CTransparentStatic : public CStatic
 {
@@ -34,14 +41,9 @@ protected:
     BOOL OnEraseBkgnd(CDC* pDC);
     DECLARE_MESSAGE_MAP()
 
-    CBitmap m_bmpBackground;  // the parent's pixels beneath the label
-    CFont m_font;             // empty unless SetTextFont was called
+    CFont m_font;  // empty unless SetTextFont was called
     COLORREF m_crText = RGB(0, 0, 0);
 
 private:
     RECT GetRectInParent() const;
-    bool ParentHasPaintedBeneath() const;
-    bool TakeSnapshotIfSound();
-    void TakeSnapshot();
-    void RestoreSnapshot(CDC* pDC);
 };

@@ -43,26 +43,21 @@ void CKarovexDlg::OnPaint()
 
 BOOL CKarovexDlg::PaintBackground()
 {
-    CBitmap bmpBackground;
-    if (!bmpBackground.LoadBitmap(IDB_BACKGROUND))
-        return FALSE;
     // The whole client area, not only the part being repainted: the
     // controls are drawn again over all of it.
     CClientDC dc(m_hWnd);
-    CDC memDC;
-    if (!dc.GetSafeHdc() || !memDC.CreateCompatibleDC(dc))
-        return FALSE;
-    CSelectGuard select(memDC, bmpBackground.GetSafeHandle());
-    BITMAP bm{};
-    bmpBackground.GetBitmap(&bm);
     RECT rc;
     GetClientRect(&rc);
-    const int nOldMode = dc.SetStretchBltMode(HALFTONE);
-    ::SetBrushOrgEx(dc, 0, 0, nullptr);  // as HALFTONE asks
-    dc.StretchBlt(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, memDC, 0, 0, bm.bmWidth, bm.bmHeight,
-                  SRCCOPY);
-    dc.SetStretchBltMode(nOldMode);
-    return TRUE;
+    return dc.GetSafeHdc() && m_picture.Draw(dc, SIZE{rc.right, rc.bottom}, rc, 0, 0);
+}
+
+// A label erasing: what lies beneath it, from the kept picture.
+LRESULT CKarovexDlg::OnDrawBeneath(WPARAM wParam, LPARAM lParam)
+{
+    RECT rcClient;
+    GetClientRect(&rcClient);
+    const RECT& rc = *reinterpret_cast<const RECT*>(lParam);
+    return m_picture.Draw(reinterpret_cast<HDC>(wParam), SIZE{rcClient.right, rcClient.bottom}, rc, 0, 0);
 }
 
 // The paint covers the whole client area. The dialog's own erase would

@@ -10,6 +10,7 @@
 #include "framework/afxwin.h"
 #include "mainwnd/EmbeddedFont.h"
 #include "mainwnd/HolderPhoto.h"
+#include "mainwnd/KeptPicture.h"
 #include "reader/ReadView.h"
 #include "reader/ReadWorker.h"
 #include "reader/ReaderLibrary.h"
@@ -51,6 +52,7 @@ protected:
     void OnDestroy();
     LRESULT OnDrawPhotoRequest(WPARAM, LPARAM);
     LRESULT OnRecordSaved(WPARAM, LPARAM lParam);
+    LRESULT OnDrawBeneath(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -65,8 +67,8 @@ private:
     BOOL SetupFonts();
     void StartReadThread();
 
-    // The background picture over the whole client area; FALSE when it
-    // could not be loaded.
+    // The background picture over the whole client area, from the kept
+    // copy; FALSE when it could not be loaded.
     BOOL PaintBackground();
 
     // What the worker shows (see DlgReadView.cpp).
@@ -76,6 +78,7 @@ private:
     void RecordSaved(const CString& strPath) override;
 
     HICON m_hIcon;
+    CKeptPicture m_picture{IDB_BACKGROUND};
     RECT m_rcWindow;
     CFont m_fontStatus;
     CFont m_fontDetail;

@@ -206,4 +206,33 @@ TEST_F(FaceRun, TopBandDragsTheWindow)
     EXPECT_TRUE(EqualRect(&rcStill, &rcAfter));
 }
 
+// A repaint draws from what the window keeps (the picture stretched to its
+// size, the holder photo of the card on screen, the labels' background
+// taken from that picture): the whole window comes out as the paints that
+// made those copies drew it, pixel for pixel.
+TEST_F(FaceRun, RepaintsFromTheKeptCopiesDrawWhatTheFirstPaintsDrew)
+{
+    ASSERT_TRUE(StartAndSettle(CScenario().Poll("-2 1:demo1 0 repeat"), 3));
+    const CScreenImage first = ShotOfWindow();
+    for (int i = 0; i < 5; ++i)
+    {
+        RedrawWindow(m_hwndMain, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Sleep(50);
+    }
+    Sleep(300);
+    const CScreenImage again = ShotOfWindow();
+    ASSERT_EQ(again.Width(), first.Width());
+    ASSERT_EQ(again.Height(), first.Height());
+    int nDiffering = 0;
+    for (int y = 0; y < first.Height(); ++y)
+        for (int x = 0; x < first.Width(); ++x)
+            nDiffering += first.Pixel(x, y) != again.Pixel(x, y);
+    EXPECT_EQ(nDiffering, 0);
+    if (nDiffering)
+    {
+        first.SavePng(AppDir() + "first.png");
+        again.SavePng(AppDir() + "again.png");
+    }
+}
+
 }  // namespace

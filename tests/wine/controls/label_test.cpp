@@ -1,6 +1,7 @@
 // The transparent label on a parent that paints its own background: texts
-// come and go without traces, the snapshot is never taken before the parent
-// has painted, and the text colours are the ones really drawn.
+// come and go without traces, what lies beneath is the parent's picture
+// even before the parent has painted, and the text colours are the ones
+// really drawn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,13 +107,15 @@ TEST(TransparentStatic, RewritesLeaveOnlyTheBackgroundAndTheCurrentText)
         {
             const char* pszText;
             bool bScribble;
+            bool bPaintsAtOnce;
             const char* pszShot;
         } steps[] = {
-            {"WWWWWWWWWWWW", false, "label-1-long"},
-            {"ii", false, "label-2-short"},  // nothing of the long text may stay
-            {"ii", true, "label-3-same"},    // the same text again still erases and repaints
-            {"", false, "label-4-empty"},    // nothing but the snapshot
-            {"WiWiWi", true, "label-5-again"},
+            {"WWWWWWWWWWWW", false, true, "label-1-long"},
+            {"ii", false, true, "label-2-short"},     // nothing of the long text may stay
+            {"ii", false, false, "label-3-same"},     // the same text again: the same pixels, no paint
+            {"", false, true, "label-4-empty"},       // nothing but the background
+            {"   ", false, false, "label-5-blank"},   // blanked before a text: painted with it
+            {"WiWiWi", true, true, "label-6-again"},  // a new text wipes what was drawn over the label
         };
         for (const auto& step : steps)
         {
@@ -120,10 +123,11 @@ TEST(TransparentStatic, RewritesLeaveOnlyTheBackgroundAndTheCurrentText)
                 Scribble(label);
             const int nErases = label.m_nErases;
             label.SetText(step.pszText);
-            EXPECT_GT(label.m_nErases, nErases) << step.pszText;
+            EXPECT_EQ(label.m_nErases > nErases, step.bPaintsAtOnce) << step.pszText;
+            Pump(50);  // a deferred paint happens here
             const LabelScan scan = ScanLabel(label, kStatusColour);
             EXPECT_EQ(scan.nForeign, 0) << step.pszText;
-            EXPECT_EQ(scan.nText > 0, *step.pszText != '\0') << step.pszText;
+            EXPECT_EQ(scan.nText > 0, std::strchr(step.pszText, 'W') || std::strchr(step.pszText, 'i')) << step.pszText;
             EXPECT_LE(scan.xTextEnd, TextWidth(label, step.pszText)) << step.pszText;
             SaveShot(d, step.pszShot);
         }
@@ -190,8 +194,9 @@ TEST(TransparentStatic, TextFromAnotherThreadIsHandledOnTheUiThread)
 }
 
 // A sent text is handled before pending paints: while the window is being
-// shown, the label erases before its parent has painted. No snapshot may be
-// taken then. A worker that sends one text, or keeps sending.
+// shown, the label erases before its parent has painted: what it puts
+// beneath its text is still the parent's picture. A worker that sends one
+// text, or keeps sending.
 TEST(TransparentStatic, TextsSentWhileTheWindowIsShownLeaveTheParentsBackground)
 {
     for (const int nSends : {1, 40})
@@ -232,7 +237,7 @@ TEST(TransparentStatic, TextsSentWhileTheWindowIsShownLeaveTheParentsBackground)
 
 // The main window erases its photo area from inside its own paint, after
 // its background and before it draws the photo over it.
-TEST(TransparentStatic, EraseInsideTheParentsFirstPaintSnapshotsTheBackgroundNotWhatFollows)
+TEST(TransparentStatic, EraseInsideTheParentsFirstPaintDrawsTheBackgroundNotWhatFollows)
 {
     CTransparentStatic photo;
     CPatternDlg dlg([&](CPatternDlg& d) {

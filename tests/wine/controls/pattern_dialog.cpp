@@ -33,6 +33,7 @@ BEGIN_MESSAGE_MAP(CPatternDlg, CDialogEx)
     ON_WM_PAINT()
     ON_WM_CTLCOLOR()
     ON_MESSAGE(WM_RUN_BODY, &CPatternDlg::OnRunBody)
+    ON_MESSAGE(WM_KX_DRAW_BENEATH, &CPatternDlg::OnDrawBeneath)
 END_MESSAGE_MAP()
 
 CPatternDlg::CPatternDlg(std::function<void(CPatternDlg&)> body)
@@ -95,6 +96,18 @@ void CPatternDlg::OnPaint()
     if (m_onPaint)
         m_onPaint(*this);
     CDialogEx::OnPaint();
+}
+
+// A label erasing: the pattern beneath it, from the kept picture, as the
+// main window answers.
+LRESULT CPatternDlg::OnDrawBeneath(WPARAM wParam, LPARAM lParam)
+{
+    const RECT& rc = *reinterpret_cast<const RECT*>(lParam);
+    CDC memDC;
+    memDC.CreateCompatibleDC(reinterpret_cast<HDC>(wParam));
+    CSelectGuard select(memDC, m_bmpPattern.GetSafeHandle());
+    return ::BitBlt(reinterpret_cast<HDC>(wParam), 0, 0, rc.right - rc.left, rc.bottom - rc.top, memDC, rc.left, rc.top,
+                    SRCCOPY);
 }
 
 HBRUSH CPatternDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "controls/TransparentStatic.h"  // WM_KX_DRAW_BENEATH
 #include "controls_ids.h"
 #include "framework/afxwin.h"
 
@@ -43,6 +44,7 @@ protected:
     void OnPaint();
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     LRESULT OnRunBody(WPARAM, LPARAM);
+    LRESULT OnDrawBeneath(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
