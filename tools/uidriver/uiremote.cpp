@@ -43,7 +43,7 @@ bool CRemoteMemory::ReadString(const void* pAddress, size_t cbMax, std::string* 
     while (pText->size() < cbMax)
     {
         char chunk[kPage];
-        const size_t cb = std::min(kPage - address % kPage, cbMax - pText->size());
+        const size_t cb = std::min<size_t>(kPage - address % kPage, cbMax - pText->size());
         SIZE_T done = 0;
         if (!m_hProcess || !ReadProcessMemory(m_hProcess, reinterpret_cast<void*>(address), chunk, cb, &done) ||
             done != cb)
