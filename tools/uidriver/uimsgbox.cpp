@@ -34,6 +34,23 @@ std::string MessageTextOf(const std::vector<ControlInfo>& controls)
     return best;
 }
 
+// A message box holds its text (id 0xFFFF, under Windows and Wine alike),
+// an icon and buttons, nothing else: other dialogs of the program (the
+// records window, a file dialog) have edits, lists or combo boxes. Read
+// without a message, so that a busy program does not hold the search up.
+bool HasMessageBoxControls(HWND hwndDialog)
+{
+    bool bText = false;
+    for (HWND hwnd = GetWindow(hwndDialog, GW_CHILD); hwnd; hwnd = GetWindow(hwnd, GW_HWNDNEXT))
+    {
+        const bool bStatic = HasClass(hwnd, "Static");
+        if (!bStatic && !HasClass(hwnd, "Button"))
+            return false;
+        bText = bText || (bStatic && (GetDlgCtrlID(hwnd) & 0xFFFF) == kMessageTextId);
+    }
+    return bText;
+}
+
 // Each channel's distance, summed over the block.
 long long Difference(const CScreenImage& a, const CScreenImage& b)
 {
@@ -92,15 +109,23 @@ bool RenderStockIcon(int iconId, const CScreenImage& shown, CScreenImage* pOut)
 
 bool IsMessageBox(HWND hwnd)
 {
-    // A dialog without the main window's marker control. The visibility is
-    // read last: a main window being destroyed is hidden before its controls
-    // go, so it is never seen visible and without its marker.
-    return HasClass(hwnd, "#32770") && GetDlgItem(hwnd, kMainWindowMarkerId) == nullptr && IsWindowVisible(hwnd);
+    // The visibility is read last: a main window being destroyed is hidden
+    // before its controls go, so it is never seen visible and without its
+    // marker.
+    return HasClass(hwnd, "#32770") && GetDlgItem(hwnd, kMainWindowMarkerId) == nullptr &&
+           HasMessageBoxControls(hwnd) && IsWindowVisible(hwnd);
 }
 
 HWND FindMessageBox(DWORD dwPid, DWORD dwTimeoutMs)
 {
     return WaitForWindow(dwPid, IsMessageBox, dwTimeoutMs);
+}
+
+HWND FindMessageBoxOwnedBy(HWND hwndOwner, DWORD dwTimeoutMs)
+{
+    return WaitForWindow(
+        ProcessOf(hwndOwner), [&](HWND hwnd) { return GetWindow(hwnd, GW_OWNER) == hwndOwner && IsMessageBox(hwnd); },
+        dwTimeoutMs);
 }
 
 std::optional<MessageBoxInfo> ReadMessageBox(HWND hwndBox)

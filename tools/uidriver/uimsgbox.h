@@ -20,9 +20,12 @@ struct MessageBoxInfo
     int icon = 0;              // the stock icon it shows (IDI_QUESTION, ...) or 0
 };
 
-// A visible dialog of the process other than its main window.
+// A visible dialog other than a main window that holds a message text and
+// nothing but static controls and buttons: not the program's other dialogs.
 bool IsMessageBox(HWND hwnd);
 HWND FindMessageBox(DWORD dwPid, DWORD dwTimeoutMs);
+// One owned by this window (a box a dialog of the program asks over itself).
+HWND FindMessageBoxOwnedBy(HWND hwndOwner, DWORD dwTimeoutMs);
 std::optional<MessageBoxInfo> ReadMessageBox(HWND hwndBox);
 
 // Clicks one of its buttons (BM_CLICK posted, as the box may be modal).

@@ -200,6 +200,8 @@ TEST_F(ListRun, AnswersTheSaveAsDialog)
     ASSERT_TRUE(PostClick(ListItem(IDC_FIXL_EXPORT)));
     HWND hwndDialog = FindFileDialog(m_process.Pid(), m_hwndList, kStartMs);
     ASSERT_NE(hwndDialog, nullptr);
+    // Two dialogs open, neither of them a message box.
+    EXPECT_EQ(FindMessageBox(m_process.Pid(), 0), nullptr);
     ASSERT_TRUE(CancelFileDialog(hwndDialog, kWaitMs));
     EXPECT_TRUE(WaitEvent("cancelled 0")) << ListText(IDC_FIXL_EVENT);
 }
