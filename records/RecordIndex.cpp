@@ -34,6 +34,21 @@ KxIndexState StateOf(int rc)
     }
 }
 
+// SQLite answers "cannot open" when another program holds the file with no
+// sharing (Windows's sharing or lock violation): the index is in use, not
+// broken.
+bool HeldByAnother(int rc, int nSystemError)
+{
+#ifdef _WIN32
+    constexpr int kSharingViolation = 32, kLockViolation = 33;  // ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION
+    return (rc & 0xff) == SQLITE_CANTOPEN && (nSystemError == kSharingViolation || nSystemError == kLockViolation);
+#else
+    (void)rc;
+    (void)nSystemError;
+    return false;
+#endif
+}
+
 // The check reads every page: a damaged index found at open is set aside
 // before anything is written into it.
 int QuickCheck(CSqliteDb& db)
@@ -150,7 +165,7 @@ KxIndexState CRecordIndex::Connect(const std::string& strPath, int nBusyMs, bool
     // One thread at a time per connection, so SQLite's own mutex is not needed.
     int rc = m_pDb->Open(strPath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
     if (rc != SQLITE_OK)
-        return StateOf(rc);
+        return HeldByAnother(rc, m_pDb->OpenSystemError()) ? KxIndexState::Locked : StateOf(rc);
     sqlite3_busy_timeout(m_pDb->Handle(), nBusyMs);
     // SQLite falls back to reading a file it may not write.
     if (sqlite3_db_readonly(m_pDb->Handle(), "main") == 1)

@@ -8,6 +8,7 @@ CSqliteDb::~CSqliteDb()
 int CSqliteDb::Open(const std::string& strPath, int nFlags)
 {
     Close();
+    m_nOpenSystemError = 0;
     const int rc = sqlite3_open_v2(strPath.c_str(), &m_pDb, nFlags, nullptr);
     if (m_pDb)
         sqlite3_extended_result_codes(m_pDb, 1);
@@ -15,6 +16,7 @@ int CSqliteDb::Open(const std::string& strPath, int nFlags)
     {
         // A failed open may still hand back a connection, which must be closed.
         const int extended = m_pDb ? sqlite3_extended_errcode(m_pDb) : rc;
+        m_nOpenSystemError = m_pDb ? sqlite3_system_errno(m_pDb) : 0;
         Close();
         return extended;
     }

@@ -27,9 +27,13 @@ public:
     // The last error's extended code and message.
     int ErrorCode() const;
     std::string ErrorMessage() const;
+    // The system's error code behind the last failed Open (GetLastError's on
+    // Windows, errno elsewhere); 0 when there was none.
+    int OpenSystemError() const { return m_nOpenSystemError; }
 
 private:
     sqlite3* m_pDb = nullptr;
+    int m_nOpenSystemError = 0;
 };
 
 // One prepared statement, finalised by its destructor.
