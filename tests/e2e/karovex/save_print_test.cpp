@@ -96,8 +96,8 @@ class SaveRun : public KarovexRun, public ::testing::WithParamInterface<SaveCase
 
 // The number label shows what the card gave; the save reports its outcome,
 // reaches the library only with a number that can name a file, and leaves a
-// file only when the library wrote one: nothing else appears in the
-// program's folder or the folder above it.
+// file (and the index beside it) only when the library wrote one: nothing
+// else appears in the program's folder or the folder above it.
 TEST_P(SaveRun, SaveReportsItsOutcome)
 {
     const SaveCase& c = GetParam();
@@ -123,8 +123,12 @@ TEST_P(SaveRun, SaveReportsItsOutcome)
     ASSERT_TRUE(SetLabel(IDC_MESSAGE, "#"));
     ASSERT_TRUE(Click(IDC_BTN_SAVE));
     EXPECT_TRUE(WaitLabel(IDC_MESSAGE, c.saved ? kSaveOk : kSaveFailed)) << Label(IDC_MESSAGE);
+    // A save files the record in the index beside it too (the worker keeps
+    // its connection, and so the journal files, open).
     if (c.saved)
-        before.insert("Karovex\\CardBmp\\" + *c.idNumber + ".jpg");
+        for (const std::string& name : {*c.idNumber + ".jpg", std::string("records.db"), std::string("records.db-wal"),
+                                        std::string("records.db-shm")})
+            before.insert("Karovex\\CardBmp\\" + name);
     EXPECT_EQ(FolderTree(m_folder.Path()), before);
     const CallLog saves = CallsTo(Log(), kSaveCall);
     if (c.answer)
