@@ -6,6 +6,7 @@ END_MESSAGE_MAP()
 
 BOOL CBitmapButton::LoadBitmaps(UINT nIDBitmap, UINT nIDBitmapSel, UINT nIDBitmapFocus, UINT nIDBitmapDisabled)
 {
+    DiscardStretchedImages();
     CBitmap* const slots[] = {&m_bitmap, &m_bitmapSel, &m_bitmapFocus, &m_bitmapDisabled};
     const UINT ids[] = {nIDBitmap, nIDBitmapSel, nIDBitmapFocus, nIDBitmapDisabled};
     for (CBitmap* pSlot : slots)
@@ -43,27 +44,75 @@ const CBitmap& CBitmapButton::ChooseImage(UINT nItemState) const
 
 void CBitmapButton::DrawItem(LPDRAWITEMSTRUCT lpDIS)
 {
-    const CBitmap& image = ChooseImage(lpDIS->itemState);
-    CDC memDC;
-    if (!memDC.CreateCompatibleDC(lpDIS->hDC))
-        return;
-    CSelectGuard select(memDC, image.GetSafeHandle());
-    if (!select.Selected())
-        return;          // an empty slot
-    CDC dc(lpDIS->hDC);  // the system's, lent for this call
     const RECT& rc = lpDIS->rcItem;
     const int cx = rc.right - rc.left;
     const int cy = rc.bottom - rc.top;
-    if (!StretchesImage())
-    {
-        dc.BitBlt(rc.left, rc.top, cx, cy, memDC, 0, 0, SRCCOPY);
+    const CBitmap& image = ChooseImage(lpDIS->itemState);
+    const CBitmap* pFace = StretchesImage() ? StretchedCopy(image, lpDIS->hDC, cx, cy) : &image;
+    if (!pFace)
         return;
+    CDC memDC;
+    if (!memDC.CreateCompatibleDC(lpDIS->hDC))
+        return;
+    CSelectGuard select(memDC, pFace->GetSafeHandle());
+    if (!select.Selected())
+        return;          // an empty slot
+    CDC dc(lpDIS->hDC);  // the system's, lent for this call
+    dc.BitBlt(rc.left, rc.top, cx, cy, memDC, 0, 0, SRCCOPY);
+}
+
+void CBitmapButton::DiscardStretchedImages()
+{
+    for (CStretchedImage& s : m_stretched)
+    {
+        s.hSource = nullptr;
+        s.bitmap.DeleteObject();
+    }
+}
+
+// The copy of image at cx x cy, made on its first draw at that size with
+// the halftone stretch; null when the image is empty or cannot be copied.
+const CBitmap* CBitmapButton::StretchedCopy(const CBitmap& image, HDC hDC, int cx, int cy)
+{
+    const HGDIOBJ hSource = image.GetSafeHandle();
+    if (!hSource || cx <= 0 || cy <= 0)
+        return nullptr;
+    if (cx != m_szStretched.cx || cy != m_szStretched.cy)
+    {
+        DiscardStretchedImages();
+        m_szStretched = {cx, cy};
+    }
+    CStretchedImage* pFree = nullptr;
+    for (CStretchedImage& s : m_stretched)
+    {
+        if (s.hSource == hSource)
+            return &s.bitmap;
+        if (!s.hSource && !pFree)
+            pFree = &s;
+    }
+    if (!pFree)  // a fifth image, from a derived class's own choice
+    {
+        DiscardStretchedImages();
+        pFree = &m_stretched[0];
+    }
+
+    CDC srcDC, dstDC;
+    if (!srcDC.CreateCompatibleDC(hDC) || !dstDC.CreateCompatibleDC(hDC) ||
+        !pFree->bitmap.CreateCompatibleBitmap(hDC, cx, cy))
+        return nullptr;
+    CSelectGuard selectSrc(srcDC, hSource);
+    CSelectGuard selectDst(dstDC, pFree->bitmap.GetSafeHandle());
+    if (!selectSrc.Selected() || !selectDst.Selected())
+    {
+        pFree->bitmap.DeleteObject();
+        return nullptr;
     }
     BITMAP bm{};
     image.GetBitmap(&bm);
-    const int nOldMode = dc.SetStretchBltMode(HALFTONE);
-    dc.StretchBlt(rc.left, rc.top, cx, cy, memDC, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
-    dc.SetStretchBltMode(nOldMode);
+    dstDC.SetStretchBltMode(HALFTONE);
+    dstDC.StretchBlt(0, 0, cx, cy, srcDC, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+    pFree->hSource = hSource;
+    return &pFree->bitmap;
 }
 
 CToolTipCtrl::~CToolTipCtrl()

@@ -23,7 +23,9 @@ public:
 };
 
 // A button whose face is one of four bitmaps: normal, selected (pressed),
-// focus, disabled.
+// focus, disabled. A button that stretches its image keeps each image it
+// has drawn stretched to its size, made again when the size changes, so
+// that a draw is one copy.
 class CBitmapButton : public CButton
 {
 public:
@@ -42,11 +44,26 @@ protected:
     // FALSE: the image keeps its size, from the top left; TRUE: it is
     // stretched over the whole button.
     virtual BOOL StretchesImage() const { return FALSE; }
+    // Drops the stretched copies; for a class that puts other images in
+    // the slots itself once the button has drawn (LoadBitmaps does it).
+    void DiscardStretchedImages();
 
     CBitmap m_bitmap;
     CBitmap m_bitmapSel;
     CBitmap m_bitmapFocus;
     CBitmap m_bitmapDisabled;
+
+private:
+    const CBitmap* StretchedCopy(const CBitmap& image, HDC hDC, int cx, int cy);
+
+    // One per image drawn, keyed by the image's handle; all of m_szStretched.
+    struct CStretchedImage
+    {
+        HGDIOBJ hSource = nullptr;
+        CBitmap bitmap;
+    };
+    CStretchedImage m_stretched[4];
+    SIZE m_szStretched{0, 0};
 };
 
 class CToolTipCtrl : public CWnd

@@ -81,6 +81,7 @@ public:
             const CImageSpec* pSpec;
         } slots[] = {
             {&m_bitmap, &normal}, {&m_bitmapSel, &selected}, {&m_bitmapFocus, &focus}, {&m_bitmapDisabled, &disabled}};
+        DiscardStretchedImages();  // a new image may come back under an old one's handle
         for (const auto& s : slots)
         {
             s.pSlot->DeleteObject();
