@@ -8,7 +8,8 @@
 #   kxbench_start    start-up to the first painted window against a minimal
 #                    dialog
 #   kxbench_idle     CPU time a minute polling with no card, and working
-#                    set, against the minimal dialog
+#                    set, against the minimal dialog writing the same
+#                    status texts
 #   kxbench_records  the records window over 100,000 records: first rows
 #                    against the same list filled from memory, a keystroke's
 #                    filter, a save with and without the index write

@@ -43,11 +43,17 @@ inline bool PrepareKarovex(const e2e::CTempFolder& folder, const std::string& sc
     return true;
 }
 
-// The minimal dialog, started from the benchmark's folder in `workDir`.
-inline uidrv::LaunchSpec MinimalDialogSpec(const std::string& workDir)
+// The minimal dialog's switch: it writes two plain status lines each poll
+// pause as Karovex does on a poll with no card.
+inline constexpr char kMinimalDialogWritesStatus[] = "--status";
+
+// The minimal dialog, started from the benchmark's folder in `workDir`
+// with `args` (none: it does nothing at all).
+inline uidrv::LaunchSpec MinimalDialogSpec(const std::string& workDir, const std::string& args = "")
 {
     uidrv::LaunchSpec spec;
     spec.exe = e2e::ModuleDir() + "\\kxmindlg.exe";
+    spec.args = args;
     spec.workDir = workDir;
     return spec;
 }

@@ -1,9 +1,13 @@
 // kxbench_idle: what Karovex.exe costs while it polls with no card on the
 // reader, against the minimal dialog kxmindlg.exe running beside it over
-// the same time: CPU time per minute, and the working set after start-up
-// and after a number of polls. Wine gives CPU times and memory counters of
-// the calling process only: kxprobe.dll takes them inside each program. Not a test: it prints figures and fails only
-// when it cannot measure.
+// the same time in its status mode: two plain static controls given, every
+// 500 ms, the status texts Karovex writes on each such poll (both lines
+// blanked, then both written). What Karovex spends beyond it is its own:
+// the library's calls, the worker thread, its skinned labels. Figures: CPU
+// time per minute, and the working set after start-up and after a number
+// of polls. Wine gives CPU times and memory counters of the calling process
+// only: kxprobe.dll takes them inside each program. Not a test: it prints
+// figures and fails only when it cannot measure.
 //
 //   source scripts/winenv.sh; winenv_start own
 //   scripts/winerun <build>/testbin/kxbench_idle.exe [SECONDS [POLLS]]
@@ -45,6 +49,9 @@ bool WaitPainted(HWND hwnd)
 
 }  // namespace
 
+// The baseline's name in the summary lines.
+constexpr char kBaseline[] = "minimal dialog writing the same status texts";
+
 int main(int argc, char** argv)
 {
     const int seconds = CountArgument(argc, argv, 60, 1);
@@ -57,7 +64,7 @@ int main(int argc, char** argv)
     e2e::CTempFolder folder;
     const std::string log = folder.File("calls.log");
     e2e::CProbe kxProbe, minProbe;
-    uidrv::LaunchSpec karovex, minimal = MinimalDialogSpec(folder.Path());
+    uidrv::LaunchSpec karovex, minimal = MinimalDialogSpec(folder.Path(), kMinimalDialogWritesStatus);
     minimal.env = {minProbe.Environment()};
     uidrv::CUiProcess kxProcess, minProcess;
     const HWND hwndKx = PrepareKarovex(folder, "poll -2 repeat\n", {{"VXSIM_LOG", log}, kxProbe.Environment()}, karovex)
@@ -102,11 +109,11 @@ int main(int argc, char** argv)
            minStart.workingKb);
     printf("working set, %d polls: Karovex.exe %8.0f KB   kxmindlg.exe %8.0f KB\n", polls, kxPolled.workingKb,
            minPolled.workingKb);
-    PrintSummary("CPU time a minute, polling with no card", {kxCpu, kxCpu}, "minimal dialog", {minCpu, minCpu}, "ms");
-    PrintSummary("working set after start-up", {kxStart.workingKb, kxStart.workingKb}, "minimal dialog",
+    PrintSummary("CPU time a minute, polling with no card", {kxCpu, kxCpu}, kBaseline, {minCpu, minCpu}, "ms");
+    PrintSummary("working set after start-up", {kxStart.workingKb, kxStart.workingKb}, kBaseline,
                  {minStart.workingKb, minStart.workingKb}, "KB");
     const std::string what = "working set after " + std::to_string(polls) + " polls";
-    PrintSummary(what.c_str(), {kxPolled.workingKb, kxPolled.workingKb}, "minimal dialog",
+    PrintSummary(what.c_str(), {kxPolled.workingKb, kxPolled.workingKb}, kBaseline,
                  {minPolled.workingKb, minPolled.workingKb}, "KB");
     return 0;
 }
