@@ -13,6 +13,7 @@
 #include "framework/afxconv.h"
 #include "reader/RecordPrint.h"
 #include "records/record_csv.h"
+#include "records/record_query.h"
 #include "recordswnd/RecordsDlg.h"
 
 namespace
@@ -95,9 +96,10 @@ void CRecordsDlg::OnBnClickedExport()
     ofn.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
     if (!::GetSaveFileNameW(&ofn))
         return;
-    if (!WriteWholeFile(szFile, RecordsCsv(m_vecRows, true)))
+    const std::vector<KxRecordRow> rows = ListedRows();
+    if (!WriteWholeFile(szFile, RecordsCsv(rows, true)))
         return Notify(kTxtRecExportFailed);
-    Notify(Formatted(kTxtRecExported, static_cast<int>(m_vecRows.size())));
+    Notify(Formatted(kTxtRecExported, static_cast<int>(rows.size())));
 }
 
 void CRecordsDlg::OnBnClickedDelete()
@@ -111,5 +113,6 @@ void CRecordsDlg::OnBnClickedDelete()
     m_preview.Load(std::wstring());
     const int nFailed = m_folder.Delete(rows);
     m_strNotice = nFailed ? Formatted(kTxtRecDeleteFailed, nFailed) : CString();
-    Requery();
+    SortRows(m_folder.Rows(), m_sortColumn, m_bSortAscending);
+    Refilter({});
 }

@@ -2,12 +2,8 @@
 
 #include <windows.h>
 
-#include <algorithm>
-#include <ctime>
-
 #include "core/iso_time.h"
 #include "framework/afxconv.h"
-#include "records/record_query.h"
 #include "records/record_scan.h"
 
 namespace
@@ -17,14 +13,6 @@ namespace
 // list then shows the files alone.
 constexpr int kIndexBusyMs = 500;
 
-std::string UpperAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 std::string LocalIso(const FILETIME& ftUtc)
 {
     FILETIME ftLocal{};
@@ -32,13 +20,6 @@ std::string LocalIso(const FILETIME& ftUtc)
     if (!::FileTimeToLocalFileTime(&ftUtc, &ftLocal) || !::FileTimeToSystemTime(&ftLocal, &st))
         return std::string();
     return FormatIsoTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond);
-}
-
-std::string TodayCutoff(KxPeriod period)
-{
-    SYSTEMTIME st{};
-    ::GetLocalTime(&st);
-    return PeriodCutoff(period, st.wYear, st.wMonth, st.wDay);
 }
 
 }  // namespace
@@ -50,11 +31,13 @@ void CRecordFolder::Open(const CString& strAppDir)
     m_strFolder = strDir + L"CardBmp\\";
     const DWORD dwAttributes = ::GetFileAttributesW(m_strFolder.c_str());
     m_bFolderExists = dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
-    m_index.Close();
-    m_indexState = KxIndexState::Failed;
-    // No folder, no records: the index is not made ahead of the first save.
-    if (m_bFolderExists)
+    // The connection stays open between readings; one that could not be
+    // opened is tried again. No folder, no records: the index is not made
+    // ahead of the first save.
+    if (m_bFolderExists && !m_index.IsOpen())
         m_indexState = m_index.Open(AfxWideToUtf8(m_strFolder + L"records.db"), kIndexBusyMs);
+    else if (!m_bFolderExists)
+        m_indexState = KxIndexState::Failed;
     Rescan();
 }
 
@@ -76,8 +59,6 @@ void CRecordFolder::ReadFolder(std::vector<KxFoundFile>& files)
 void CRecordFolder::Rescan()
 {
     std::vector<KxFoundFile> files;
-    const DWORD dwAttributes = ::GetFileAttributesW(m_strFolder.c_str());
-    m_bFolderExists = dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
     if (m_bFolderExists)
         ReadFolder(files);
     std::vector<KxRecordRow> indexed;
@@ -86,41 +67,14 @@ void CRecordFolder::Rescan()
     KxScanResult scan = ReconcileRecords(indexed, files);
     if (m_index.IsOpen() && !scan.droppedIds.empty())
         m_index.Remove(scan.droppedIds);
-
-    m_vecFileNames.clear();
-    m_vecUnindexed.clear();
-    for (KxRecordRow& row : scan.rows)
-    {
-        m_vecFileNames.push_back(UpperAscii(row.fileName));
-        if (!row.bIndexed || !m_index.IsOpen())
-            m_vecUnindexed.push_back(std::move(row));
-    }
-    std::sort(m_vecFileNames.begin(), m_vecFileNames.end());
-}
-
-void CRecordFolder::Query(const CString& strSearch, KxPeriod period, std::vector<KxRecordRow>& rows)
-{
-    rows.clear();
-    const std::string strUtf8 = AfxAnsiToUtf8(strSearch);
-    const std::string strCutoff = TodayCutoff(period);
-    if (m_index.IsOpen() && m_index.Query(strUtf8, strCutoff, rows))
-    {
-        // A file removed since the folder was read is not listed.
-        rows.erase(std::remove_if(rows.begin(), rows.end(),
-                                  [&](const KxRecordRow& row) {
-                                      return !std::binary_search(m_vecFileNames.begin(), m_vecFileNames.end(),
-                                                                 UpperAscii(row.fileName));
-                                  }),
-                   rows.end());
-    }
-    for (const KxRecordRow& row : m_vecUnindexed)
-        if (row.lastSaved >= strCutoff && MatchesSearch(row, strUtf8))
-            rows.push_back(row);
+    m_vecRows = std::move(scan.rows);
 }
 
 std::wstring CRecordFolder::PathOf(const KxRecordRow& row) const
 {
-    return m_strFolder + AfxUtf8ToWide(row.fileName);
+    // Listed numbers passed IsSafeRecordName as file names; a file name
+    // read from the index is never made into a path.
+    return m_strFolder + AfxUtf8ToWide(row.idNumber) + L".jpg";
 }
 
 int CRecordFolder::Delete(const std::vector<KxRecordRow>& rows)

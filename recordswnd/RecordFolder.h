@@ -15,7 +15,8 @@ class CRecordFolder
 {
 public:
     // strAppDir: the program's folder, ending with a backslash. Opens the
-    // index (not creating CardBmp\) and reads the folder.
+    // index (not creating CardBmp\) unless it is open already, and reads
+    // the folder.
     void Open(const CString& strAppDir);
     KxIndexState IndexState() const { return m_indexState; }
     bool FolderExists() const { return m_bFolderExists; }
@@ -24,14 +25,15 @@ public:
     // files without a row are listed from their names.
     void Rescan();
 
-    // The rows to list for a search (code page 936, as typed) and a period,
-    // newest first.
-    void Query(const CString& strSearch, KxPeriod period, std::vector<KxRecordRow>& rows);
+    // Every record: the index's rows with a file, and the files without a
+    // row. One query of the index fills it; the window sorts it in place.
+    std::vector<KxRecordRow>& Rows() { return m_vecRows; }
 
-    // The image's full path.
+    // The image's full path, made from the record's checked number.
     std::wstring PathOf(const KxRecordRow& row) const;
 
-    // Deletes the records' files and rows; the number that could not be deleted.
+    // Deletes the records' files and rows and reads the folder again; the
+    // number that could not be deleted.
     int Delete(const std::vector<KxRecordRow>& rows);
 
 private:
@@ -41,6 +43,5 @@ private:
     CRecordIndex m_index;
     KxIndexState m_indexState = KxIndexState::Failed;
     bool m_bFolderExists = false;
-    std::vector<KxRecordRow> m_vecUnindexed;  // record files the index has no row for
-    std::vector<std::string> m_vecFileNames;  // every record file, upper case, sorted
+    std::vector<KxRecordRow> m_vecRows;
 };

@@ -124,7 +124,7 @@ BOOL CRecordsDlg::PreTranslateMessage(MSG* pMsg)
 void CRecordsDlg::FocusList()
 {
     ::SetFocus(m_list);
-    if (m_list.GetSelectedCount() == 0 && !m_vecRows.empty())
+    if (m_list.GetSelectedCount() == 0 && !m_vecShown.empty())
         m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
@@ -140,42 +140,77 @@ void CRecordsDlg::OnCbnSelchangePeriod()
 
 void CRecordsDlg::Reload()
 {
+    const std::vector<std::string> selected = SelectedIds();
     m_folder.Open(m_strAppDir);
     m_preview.Load(std::wstring());  // a record saved again has a new image
-    Requery();
+    SortRows(m_folder.Rows(), m_sortColumn, m_bSortAscending);
+    Refilter(selected);
 }
 
 void CRecordsDlg::Requery()
 {
+    Refilter(SelectedIds());
+}
+
+// The records of the search and the period, in the order of the sorted
+// rows: a keystroke filters what is in memory. selected: the numbers of
+// the records to keep selected (read before the rows changed).
+void CRecordsDlg::Refilter(const std::vector<std::string>& selected)
+{
     const int nPeriod = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_REC_PERIOD, CB_GETCURSEL, 0, 0));
     const KxPeriod period = nPeriod >= 0 && nPeriod < 4 ? kPeriods[nPeriod] : KxPeriod::All;
-    const std::vector<std::string> selected = SelectedIds();
-    m_folder.Query(WindowText(GetDlgItem(IDC_REC_SEARCH)), period, m_vecRows);
-    SortRows(m_vecRows, m_sortColumn, m_bSortAscending);
+    SYSTEMTIME st{};
+    ::GetLocalTime(&st);
+    const std::string strCutoff = PeriodCutoff(period, st.wYear, st.wMonth, st.wDay);
+    const std::string strSearch = AfxAnsiToUtf8(WindowText(GetDlgItem(IDC_REC_SEARCH)));
+    const std::vector<KxRecordRow>& rows = m_folder.Rows();
+    m_vecShown.clear();
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].lastSaved >= strCutoff && MatchesSearch(rows[i], strSearch))
+            m_vecShown.push_back(i);
     ShowRows(selected);
 }
 
-std::vector<std::string> CRecordsDlg::SelectedIds() const
+const KxRecordRow* CRecordsDlg::Row(int nItem)
+{
+    if (nItem < 0 || static_cast<size_t>(nItem) >= m_vecShown.size())
+        return nullptr;
+    return &m_folder.Rows()[m_vecShown[nItem]];
+}
+
+std::vector<KxRecordRow> CRecordsDlg::ListedRows()
+{
+    std::vector<KxRecordRow> rows;
+    rows.reserve(m_vecShown.size());
+    for (const size_t i : m_vecShown)
+        rows.push_back(m_folder.Rows()[i]);
+    return rows;
+}
+
+std::vector<std::string> CRecordsDlg::SelectedIds()
 {
     std::vector<std::string> ids;
-    for (int i = m_list.GetNextItem(-1, LVNI_SELECTED); i >= 0; i = m_list.GetNextItem(i, LVNI_SELECTED))
-        if (static_cast<size_t>(i) < m_vecRows.size())
-            ids.push_back(m_vecRows[i].idNumber);
+    for (const KxRecordRow& row : SelectedRows())
+        ids.push_back(row.idNumber);
     return ids;
 }
 
 // The rows as they now are; the records selected before stay selected.
 void CRecordsDlg::ShowRows(const std::vector<std::string>& selected)
 {
-    m_list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
-    m_list.SetItemCountEx(static_cast<int>(m_vecRows.size()));
+    // The list reports each row it changes; the preview follows once, below.
+    m_bShowingRows = true;
+    // Clearing a state over all rows walks every row: only when there is one.
+    if (m_list.GetNextItem(-1, LVNI_SELECTED) >= 0 || m_list.GetNextItem(-1, LVNI_FOCUSED) >= 0)
+        m_list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    m_list.SetItemCountEx(static_cast<int>(m_vecShown.size()));
     if (!selected.empty())
     {
         const std::unordered_set<std::string> keep(selected.begin(), selected.end());
         int nFirst = -1;
-        for (size_t i = 0; i < m_vecRows.size(); ++i)
+        for (size_t i = 0; i < m_vecShown.size(); ++i)
         {
-            if (!keep.count(m_vecRows[i].idNumber))
+            if (!keep.count(Row(static_cast<int>(i))->idNumber))
                 continue;
             if (nFirst < 0)
                 nFirst = static_cast<int>(i);
@@ -187,6 +222,7 @@ void CRecordsDlg::ShowRows(const std::vector<std::string>& selected)
             m_list.EnsureVisible(nFirst);
         }
     }
+    m_bShowingRows = false;
     m_list.InvalidateRect(nullptr, FALSE);
     ShowNotice();
     UpdatePreview();
@@ -195,7 +231,7 @@ void CRecordsDlg::ShowRows(const std::vector<std::string>& selected)
 void CRecordsDlg::ShowNotice()
 {
     char szCount[64];
-    std::snprintf(szCount, sizeof szCount, kTxtRecCount, static_cast<int>(m_vecRows.size()));
+    std::snprintf(szCount, sizeof szCount, kTxtRecCount, static_cast<int>(m_vecShown.size()));
     std::string text = szCount;
     const char* pszIndex = nullptr;
     switch (m_folder.IndexState())
@@ -235,11 +271,11 @@ void CRecordsDlg::OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult)
     auto* pInfo = reinterpret_cast<NMLVDISPINFOA*>(pNMHDR);
     *pResult = 0;
     LVITEMA& item = pInfo->item;
-    if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0 || item.iItem < 0 ||
-        static_cast<size_t>(item.iItem) >= m_vecRows.size())
+    const KxRecordRow* pRow = Row(item.iItem);
+    if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0 || !pRow)
         return;
     std::string scratch;
-    m_strDispText = AfxUtf8ToAnsi(CellOf(m_vecRows[item.iItem], item.iSubItem, scratch));
+    m_strDispText = AfxUtf8ToAnsi(CellOf(*pRow, item.iSubItem, scratch));
     ::lstrcpynA(item.pszText, m_strDispText, item.cchTextMax);
 }
 
@@ -255,23 +291,23 @@ void CRecordsDlg::OnColumnClick(NMHDR* pNMHDR, LRESULT* pResult)
     m_bSortAscending = column == m_sortColumn ? !m_bSortAscending : column != KxRecordColumn::Saved;
     m_sortColumn = column;
     const std::vector<std::string> selected = SelectedIds();
-    SortRows(m_vecRows, m_sortColumn, m_bSortAscending);
+    SortRows(m_folder.Rows(), m_sortColumn, m_bSortAscending);
     m_list.SetSortArrow(nColumn, m_bSortAscending);
-    ShowRows(selected);
+    Refilter(selected);
 }
 
 void CRecordsDlg::OnItemChanged(NMHDR*, LRESULT* pResult)
 {
     *pResult = 0;
-    UpdatePreview();
+    if (!m_bShowingRows)
+        UpdatePreview();
 }
 
 void CRecordsDlg::UpdatePreview()
 {
     const int nItem = m_list.GetNextItem(-1, LVNI_SELECTED);
-    const std::wstring strPath = nItem >= 0 && static_cast<size_t>(nItem) < m_vecRows.size()
-                                     ? m_folder.PathOf(m_vecRows[nItem])
-                                     : std::wstring();
+    const KxRecordRow* pRow = Row(nItem);
+    const std::wstring strPath = pRow ? m_folder.PathOf(*pRow) : std::wstring();
     if (strPath == m_preview.Path())
         return;
     m_preview.Load(strPath);
@@ -287,11 +323,11 @@ LRESULT CRecordsDlg::OnDrawItem(WPARAM, LPARAM lParam)
     return TRUE;
 }
 
-std::vector<KxRecordRow> CRecordsDlg::SelectedRows() const
+std::vector<KxRecordRow> CRecordsDlg::SelectedRows()
 {
     std::vector<KxRecordRow> rows;
     for (int i = m_list.GetNextItem(-1, LVNI_SELECTED); i >= 0; i = m_list.GetNextItem(i, LVNI_SELECTED))
-        if (static_cast<size_t>(i) < m_vecRows.size())
-            rows.push_back(m_vecRows[i]);
+        if (const KxRecordRow* pRow = Row(i))
+            rows.push_back(*pRow);
     return rows;
 }

@@ -61,22 +61,27 @@ private:
     void Layout(int cx, int cy);
     int Scaled(int nPixels) const;
 
-    // The list: the folder read again, or only filtered and sorted again.
+    // The list: the folder read again and sorted, or only filtered again.
     void Reload();
     void Requery();
+    void Refilter(const std::vector<std::string>& selected);
     void ShowRows(const std::vector<std::string>& selected);
     void ShowNotice();
     void Notify(const CString& strNotice);
     void UpdatePreview();
     void FocusList();
-    std::vector<std::string> SelectedIds() const;
-    std::vector<KxRecordRow> SelectedRows() const;
+    // The listed record at a row of the list, or null.
+    const KxRecordRow* Row(int nItem);
+    std::vector<std::string> SelectedIds();
+    std::vector<KxRecordRow> SelectedRows();
+    std::vector<KxRecordRow> ListedRows();
 
     CString m_strAppDir;
     CRecordFolder m_folder;
     CRecordPreview m_preview;
     CListCtrl m_list;
-    std::vector<KxRecordRow> m_vecRows;  // as listed
+    bool m_bShowingRows = false;     // ShowRows is changing the list
+    std::vector<size_t> m_vecShown;  // the list's rows: positions in the folder's sorted rows
     KxRecordColumn m_sortColumn = KxRecordColumn::Saved;
     bool m_bSortAscending = false;
     CString m_strNotice;    // a one-line note of what just happened, beside the count
