@@ -166,8 +166,9 @@ std::vector<double> Keystrokes(HWND hwndRecords)
 {
     const HWND hwndSearch = GetDlgItem(hwndRecords, IDC_REC_SEARCH);
     std::vector<double> times;
-    for (const std::string word : {std::string("1101051975"), std::string("王某12")})
+    for (const char* pszWord : {"1101051975", "王某12"})
     {
+        const std::string word = pszWord;
         std::string typed;
         for (size_t i = 0; i < word.size(); i += static_cast<unsigned char>(word[i]) >= 0x80 ? 2 : 1)
         {
@@ -187,9 +188,9 @@ bool SaveCosts(const std::string& folder, int rounds, std::vector<double>& plain
     const HMODULE hLib = LoadLibraryA((e2e::BinDir() + "\\VXReadcarder.dll").c_str());
     if (!hLib)
         return false;
-    auto init = reinterpret_cast<PFN_VXRC_Init>(GetProcAddress(hLib, "VXRC_Init"));
-    auto read = reinterpret_cast<PFN_VXRC_ReadCard>(GetProcAddress(hLib, "VXRC_ReadCard"));
-    auto save = reinterpret_cast<PFN_VXRC_SaveIDCard>(GetProcAddress(hLib, "VXRC_SaveIDCard"));
+    auto init = reinterpret_cast<PFN_VXRC_Init>(reinterpret_cast<void*>(GetProcAddress(hLib, "VXRC_Init")));
+    auto read = reinterpret_cast<PFN_VXRC_ReadCard>(reinterpret_cast<void*>(GetProcAddress(hLib, "VXRC_ReadCard")));
+    auto save = reinterpret_cast<PFN_VXRC_SaveIDCard>(reinterpret_cast<void*>(GetProcAddress(hLib, "VXRC_SaveIDCard")));
     if (!init || !read || !save || !init() || read() != VXRC_CARD_READ)
         return false;
     CRecordIndexer indexer;
