@@ -1,9 +1,7 @@
 // GDI objects and device contexts, each owning its handle for its lifetime.
 //
 // The owners and guards (CGdiObject, CDC and its kinds, CSelectGuard) are
-// inline, so that the simulated reader DLL can use them without the
-// framework library; only CFont and CBitmap, which the program alone uses,
-// have code in afxgdi.cpp.
+// inline; only CFont and CBitmap have code in afxgdi.cpp.
 //
 // Each module counts the GDI objects and device contexts its owners hold
 // (an atomic add when a handle is taken or given back): a leak in our own
