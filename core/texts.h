@@ -62,3 +62,4 @@ inline constexpr char kTxtRecExportFilter[] = "CSV 文件 (*.csv)";
 inline constexpr char kTxtRecExportName[] = "身份证记录";
 inline constexpr char kTxtRecExported[] = "已导出 %d 条记录";
 inline constexpr char kTxtRecExportFailed[] = "导出失败";
+inline constexpr char kTxtRecLoading[] = "正在读取记录...";

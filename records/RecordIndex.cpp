@@ -238,6 +238,24 @@ bool CRecordIndex::Query(const std::string& strSearch, const std::string& strCut
     return true;
 }
 
+bool CRecordIndex::Newest(int nCount, std::vector<KxRecordRow>& rows)
+{
+    if (!IsOpen())
+    {
+        rows.clear();
+        return false;
+    }
+    const std::string strSql =
+        std::string("SELECT ") + kColumns + " FROM records ORDER BY last_saved DESC, id_number LIMIT ?1";
+    CSqliteStatement stmt(*m_pDb, strSql.c_str());
+    if (!stmt.BindInt(1, nCount) || !ReadRows(stmt, rows))
+    {
+        rows.clear();
+        return false;
+    }
+    return true;
+}
+
 bool CRecordIndex::AllRows(std::vector<KxRecordRow>& rows)
 {
     return Query("", "", rows);

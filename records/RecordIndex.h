@@ -50,6 +50,9 @@ public:
     // ("" for all, see PeriodCutoff), newest first (then by number).
     // Replaces rows' contents, reusing their strings.
     bool Query(const std::string& strSearch, const std::string& strCutoff, std::vector<KxRecordRow>& rows);
+    // The nCount rows saved last, newest first: what a list shows first,
+    // read by the last-saved index without reading every row.
+    bool Newest(int nCount, std::vector<KxRecordRow>& rows);
     // Every row, for reconciliation with the folder.
     bool AllRows(std::vector<KxRecordRow>& rows);
     // Drops the rows of these numbers, all or none.

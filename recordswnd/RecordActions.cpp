@@ -113,6 +113,6 @@ void CRecordsDlg::OnBnClickedDelete()
     m_preview.Load(std::wstring());
     const int nFailed = m_folder.Delete(rows);
     m_strNotice = nFailed ? Formatted(kTxtRecDeleteFailed, nFailed) : CString();
-    SortRows(m_folder.Rows(), m_sortColumn, m_bSortAscending);
     Refilter({});
+    Reload();  // the index forgets them as the folder is read again
 }

@@ -19,6 +19,8 @@ BEGIN_MESSAGE_MAP(CRecordsDlg, CDialogEx)
     ON_NOTIFY(LVN_ODSTATECHANGED, IDC_REC_LIST, &CRecordsDlg::OnItemChanged)
     ON_MESSAGE(WM_DRAWITEM, &CRecordsDlg::OnDrawItem)
     ON_MESSAGE(WM_KX_RECORDS_CHANGED, &CRecordsDlg::OnRecordsChanged)
+    ON_MESSAGE(WM_KX_RECORDS_LOADED, &CRecordsDlg::OnRecordsLoaded)
+    ON_WM_DESTROY()
     ON_BN_CLICKED(IDC_REC_PRINT, &CRecordsDlg::OnBnClickedPrint)
     ON_BN_CLICKED(IDC_REC_OPEN_FOLDER, &CRecordsDlg::OnBnClickedOpenFolder)
     ON_BN_CLICKED(IDC_REC_EXPORT, &CRecordsDlg::OnBnClickedExport)
@@ -138,13 +140,32 @@ void CRecordsDlg::OnCbnSelchangePeriod()
     Requery();
 }
 
+// The folder is read on the loader's thread; the list shows what it had
+// meanwhile, and each result as it comes (OnRecordsLoaded).
 void CRecordsDlg::Reload()
 {
+    m_folder.SetAppDir(m_strAppDir);
+    m_loader.Start(m_hWnd, WM_KX_RECORDS_LOADED, m_folder.Folder());
+    ShowNotice();
+}
+
+LRESULT CRecordsDlg::OnRecordsLoaded(WPARAM, LPARAM)
+{
+    std::unique_ptr<KxRecordLoad> pLoad = m_loader.Take();
+    if (!pLoad)
+        return 0;
     const std::vector<std::string> selected = SelectedIds();
-    m_folder.Open(m_strAppDir);
+    m_folder.Apply(std::move(*pLoad));
     m_preview.Load(std::wstring());  // a record saved again has a new image
     SortRows(m_folder.Rows(), m_sortColumn, m_bSortAscending);
     Refilter(selected);
+    return 0;
+}
+
+// A reading in progress ends with the window: its result has nowhere to go.
+void CRecordsDlg::OnDestroy()
+{
+    m_loader.Stop();
 }
 
 void CRecordsDlg::Requery()
@@ -254,6 +275,8 @@ void CRecordsDlg::ShowNotice()
     case KxIndexState::Ready:
         break;
     }
+    if (m_loader.IsReading())
+        pszIndex = kTxtRecLoading;  // what the index says follows with the rows
     for (const char* psz : {pszIndex, static_cast<const char*>(m_strNotice)})
         if (psz && *psz)
             text += std::string("    ") + psz;

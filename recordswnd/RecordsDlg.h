@@ -15,6 +15,8 @@
 
 // Posted to itself when a save has changed the folder.
 #define WM_KX_RECORDS_CHANGED (WM_APP + 10)
+// Posted by the loader when a reading has a result.
+#define WM_KX_RECORDS_LOADED (WM_APP + 11)
 
 class CRecordsDlg : public CDialogEx
 {
@@ -47,6 +49,8 @@ protected:
     void OnDblClk(NMHDR* pNMHDR, LRESULT* pResult);
     LRESULT OnDrawItem(WPARAM, LPARAM lParam);
     LRESULT OnRecordsChanged(WPARAM, LPARAM);
+    LRESULT OnRecordsLoaded(WPARAM, LPARAM);
+    void OnDestroy();
     void OnBnClickedPrint();
     void OnBnClickedOpenFolder();
     void OnBnClickedExport();
@@ -78,6 +82,7 @@ private:
 
     CString m_strAppDir;
     CRecordFolder m_folder;
+    CRecordLoader m_loader;  // after m_folder: stopped before the folder goes
     CRecordPreview m_preview;
     CListCtrl m_list;
     bool m_bShowingRows = false;     // ShowRows is changing the list

@@ -181,6 +181,25 @@ TEST(RecordIndex, QueryKeepsThePeriodNewestFirst)
     EXPECT_EQ(rows[3].idNumber, "4");
 }
 
+// The first page of a long list: the rows saved last, newest first.
+TEST(RecordIndex, NewestGivesTheRowsSavedLast)
+{
+    CTempDir dir;
+    CRecordIndex index;
+    ASSERT_EQ(index.Open(dir.File("records.db"), kBusyMs), KxIndexState::Ready);
+    ASSERT_TRUE(index.Upsert(SampleRow("1", "A"), "2026-12-16T23:59:59"));
+    ASSERT_TRUE(index.Upsert(SampleRow("2", "A"), "2026-12-17T15:04:05"));
+    ASSERT_TRUE(index.Upsert(SampleRow("3", "A"), "2026-11-01T08:00:00"));
+    ASSERT_TRUE(index.Upsert(SampleRow("1", "A"), "2026-12-17T16:00:00"));  // saved again: newest now
+    std::vector<KxRecordRow> rows;
+    ASSERT_TRUE(index.Newest(2, rows));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].idNumber, "1");
+    EXPECT_EQ(rows[1].idNumber, "2");
+    ASSERT_TRUE(index.Newest(10, rows));
+    EXPECT_EQ(rows.size(), 3u);
+}
+
 TEST(RecordIndex, RemoveDropsTheGivenRows)
 {
     CTempDir dir;

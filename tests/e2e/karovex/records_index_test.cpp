@@ -165,7 +165,7 @@ TEST_F(RecordsRun, NoRecordFolderListsNothing)
     EXPECT_EQ(Ids(), std::vector<std::string>{});
     EXPECT_EQ(Notice(), "共 0 条记录");
     ASSERT_TRUE(PressKey(m_hwndRecords, VK_F5));
-    EXPECT_EQ(Notice(), "共 0 条记录");
+    EXPECT_TRUE(WaitNotice("共 0 条记录")) << Notice();
     EXPECT_FALSE(e2e::FileExists(AppDir() + "CardBmp"));
 }
 

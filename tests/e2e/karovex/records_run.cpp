@@ -176,7 +176,13 @@ bool RecordsRun::OpenRecords()
     if (!Click(IDC_BTN_QUERY))
         return false;
     m_hwndRecords = FindWindowByTitle(m_process.Pid(), kRecordsTitle, kWaitMs);
-    return m_hwndRecords != nullptr;
+    return m_hwndRecords != nullptr && WaitRead();
+}
+
+// The folder is read off the window's thread; the note says so meanwhile.
+bool RecordsRun::WaitRead() const
+{
+    return WaitUntil([&] { return Notice().find("正在读取记录") == std::string::npos; }, kWaitMs);
 }
 
 HWND RecordsRun::List() const

@@ -51,7 +51,8 @@ protected:
     bool SaveWhenShown(const std::string& id);
 
     // The query button clicked; the window found by its title.
-    bool OpenRecords();
+    bool OpenRecords();  // and waits until the folder has been read
+    bool WaitRead() const;
     HWND Rec(int id) const { return GetDlgItem(m_hwndRecords, id); }
     HWND List() const;
     std::vector<uidrv::ListRow> Rows() const;

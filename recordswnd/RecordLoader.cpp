@@ -1,0 +1,115 @@
+#include "recordswnd/RecordLoader.h"
+
+#include "core/iso_time.h"
+#include "framework/afxconv.h"
+#include "records/record_scan.h"
+
+namespace
+{
+
+// A reading waits this long at most for another program's write; the list
+// then shows the files alone.
+constexpr int kIndexBusyMs = 500;
+// The first page: more rows than any screen shows.
+constexpr int kFirstPage = 200;
+
+std::string LocalIso(const FILETIME& ftUtc)
+{
+    FILETIME ftLocal{};
+    SYSTEMTIME st{};
+    if (!::FileTimeToLocalFileTime(&ftUtc, &ftLocal) || !::FileTimeToSystemTime(&ftLocal, &st))
+        return std::string();
+    return FormatIsoTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond);
+}
+
+bool IsFolder(const std::wstring& strPath)
+{
+    const DWORD dwAttributes = ::GetFileAttributesW(strPath.c_str());
+    return dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The folder's .jpg files with their times; false when stopped midway.
+bool ReadFolder(const std::wstring& strFolder, const std::atomic<bool>& bStop, std::vector<KxFoundFile>& files)
+{
+    WIN32_FIND_DATAW data{};
+    const HANDLE hFind = ::FindFirstFileExW((strFolder + L"*.jpg").c_str(), FindExInfoBasic, &data,
+                                            FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return true;
+    do
+    {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            files.push_back({AfxWideToUtf8(data.cFileName), LocalIso(data.ftLastWriteTime)});
+    } while (!bStop && ::FindNextFileW(hFind, &data));
+    ::FindClose(hFind);
+    return !bStop;
+}
+
+}  // namespace
+
+void CRecordLoader::Start(HWND hWnd, UINT nMsg, const std::wstring& strFolder)
+{
+    Stop();
+    m_bStop = false;
+    m_bReading = true;
+    m_thread = std::thread([this, hWnd, nMsg, strFolder] { Run(hWnd, nMsg, strFolder); });
+}
+
+void CRecordLoader::Stop()
+{
+    m_bStop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    m_bReading = false;
+    const std::lock_guard<std::mutex> hold(m_lock);
+    m_pResult.reset();
+}
+
+std::unique_ptr<KxRecordLoad> CRecordLoader::Take()
+{
+    const std::lock_guard<std::mutex> hold(m_lock);
+    return std::move(m_pResult);
+}
+
+void CRecordLoader::Deliver(HWND hWnd, UINT nMsg, std::unique_ptr<KxRecordLoad> pLoad)
+{
+    if (pLoad->bComplete)
+        m_bReading = false;
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_pResult = std::move(pLoad);  // a page not taken yet gives way to what follows
+    }
+    ::PostMessageW(hWnd, nMsg, 0, 0);
+}
+
+void CRecordLoader::Run(HWND hWnd, UINT nMsg, std::wstring strFolder)
+{
+    auto pLoad = std::make_unique<KxRecordLoad>();
+    pLoad->bFolderExists = IsFolder(strFolder);
+    // No folder, no records: the index is not made ahead of the first save.
+    CRecordIndex index;
+    if (pLoad->bFolderExists)
+        pLoad->indexState = index.Open(AfxWideToUtf8(strFolder + L"records.db"), kIndexBusyMs);
+    if (m_bStop)
+        return;
+    if (index.IsOpen())
+    {
+        auto pPage = std::make_unique<KxRecordLoad>(*pLoad);
+        if (index.Newest(kFirstPage, pPage->rows) && !pPage->rows.empty())
+            Deliver(hWnd, nMsg, std::move(pPage));
+    }
+    std::vector<KxFoundFile> files;
+    std::vector<KxRecordRow> indexed;
+    if ((pLoad->bFolderExists && !ReadFolder(strFolder, m_bStop, files)) || m_bStop)
+        return;
+    if (index.IsOpen() && !index.AllRows(indexed))
+        indexed.clear();
+    KxScanResult scan = ReconcileRecords(indexed, files);
+    if (index.IsOpen() && !scan.droppedIds.empty())
+        index.Remove(scan.droppedIds);
+    if (m_bStop)
+        return;
+    pLoad->rows = std::move(scan.rows);
+    pLoad->bComplete = true;
+    Deliver(hWnd, nMsg, std::move(pLoad));
+}
