@@ -186,6 +186,30 @@ KxIndexState CRecordIndex::Connect(const std::string& strPath, int nBusyMs, bool
     return rc == SQLITE_OK ? KxIndexState::Ready : StateOf(rc);
 }
 
+KxIndexState CRecordIndex::OpenToRead(const std::string& strPath, int nBusyMs)
+{
+    Close();
+    m_strSetAside.clear();
+    m_pDb = std::make_unique<CSqliteDb>();
+    int rc = m_pDb->Open(strPath, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+    KxIndexState state = KxIndexState::Failed;
+    if (rc != SQLITE_OK)
+        state = HeldByAnother(rc, m_pDb->OpenSystemError()) ? KxIndexState::Locked : StateOf(rc);
+    else
+    {
+        sqlite3_busy_timeout(m_pDb->Handle(), nBusyMs);
+        int version = 0;
+        rc = ReadSchemaVersion(*m_pDb, version);
+        state = rc != SQLITE_OK                    ? StateOf(rc)
+                : version > RecordSchemaVersion()  ? KxIndexState::NewerSchema
+                : version == RecordSchemaVersion() ? KxIndexState::Ready
+                                                   : KxIndexState::Failed;
+    }
+    if (state != KxIndexState::Ready)
+        Close();
+    return state;
+}
+
 bool CRecordIndex::Upsert(const KxRecordRow& row, const std::string& strSavedAt)
 {
     if (!IsOpen() || !IsSafeRecordName(row.idNumber))

@@ -34,6 +34,10 @@ public:
     // for another writer. Ready and SetAside leave it open; any other state
     // leaves it closed.
     KxIndexState Open(const std::string& strPath, int nBusyMs);
+    // A quick look at an index of this version, to read and nothing else:
+    // no check of its pages, no migration, nothing set aside (Open does
+    // that). Ready leaves it open; any other state leaves it closed.
+    KxIndexState OpenToRead(const std::string& strPath, int nBusyMs);
     bool IsOpen() const;
     void Close();
     // After SetAside: where the old file went ("...records.db.corrupt-20261217-150405").

@@ -84,23 +84,21 @@ void CRecordLoader::Deliver(HWND hWnd, UINT nMsg, std::unique_ptr<KxRecordLoad> 
 
 void CRecordLoader::Run(HWND hWnd, UINT nMsg, std::wstring strFolder)
 {
-    auto pLoad = std::make_unique<KxRecordLoad>();
-    pLoad->bFolderExists = IsFolder(strFolder);
+    const bool bFolderExists = IsFolder(strFolder);
     // No folder, no records: the index is not made ahead of the first save.
+    if (!bFolderExists)
+        return Deliver(hWnd, nMsg, std::make_unique<KxRecordLoad>(KxRecordLoad{true, KxIndexState::Failed, false, {}}));
+    const std::string strIndex = AfxWideToUtf8(strFolder + L"records.db");
+    DeliverFirstPage(hWnd, nMsg, strIndex);
+
+    auto pLoad = std::make_unique<KxRecordLoad>();
+    pLoad->bComplete = true;
+    pLoad->bFolderExists = true;
     CRecordIndex index;
-    if (pLoad->bFolderExists)
-        pLoad->indexState = index.Open(AfxWideToUtf8(strFolder + L"records.db"), kIndexBusyMs);
-    if (m_bStop)
-        return;
-    if (index.IsOpen())
-    {
-        auto pPage = std::make_unique<KxRecordLoad>(*pLoad);
-        if (index.Newest(kFirstPage, pPage->rows) && !pPage->rows.empty())
-            Deliver(hWnd, nMsg, std::move(pPage));
-    }
+    pLoad->indexState = index.Open(strIndex, kIndexBusyMs);
     std::vector<KxFoundFile> files;
     std::vector<KxRecordRow> indexed;
-    if ((pLoad->bFolderExists && !ReadFolder(strFolder, m_bStop, files)) || m_bStop)
+    if (m_bStop || !ReadFolder(strFolder, m_bStop, files))
         return;
     if (index.IsOpen() && !index.AllRows(indexed))
         indexed.clear();
@@ -110,6 +108,17 @@ void CRecordLoader::Run(HWND hWnd, UINT nMsg, std::wstring strFolder)
     if (m_bStop)
         return;
     pLoad->rows = std::move(scan.rows);
-    pLoad->bComplete = true;
     Deliver(hWnd, nMsg, std::move(pLoad));
+}
+
+// The rows saved last, read before the index is checked and the folder
+// read, which take seconds over 100,000 records.
+void CRecordLoader::DeliverFirstPage(HWND hWnd, UINT nMsg, const std::string& strIndex)
+{
+    CRecordIndex index;
+    auto pPage = std::make_unique<KxRecordLoad>();
+    pPage->bFolderExists = true;
+    pPage->indexState = index.OpenToRead(strIndex, kIndexBusyMs);
+    if (!m_bStop && index.IsOpen() && index.Newest(kFirstPage, pPage->rows) && !pPage->rows.empty())
+        Deliver(hWnd, nMsg, std::move(pPage));
 }

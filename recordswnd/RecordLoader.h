@@ -45,6 +45,7 @@ public:
 
 private:
     void Run(HWND hWnd, UINT nMsg, std::wstring strFolder);
+    void DeliverFirstPage(HWND hWnd, UINT nMsg, const std::string& strIndex);
     void Deliver(HWND hWnd, UINT nMsg, std::unique_ptr<KxRecordLoad> pLoad);
 
     std::thread m_thread;

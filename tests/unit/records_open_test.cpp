@@ -214,3 +214,34 @@ TEST(RecordIndexOpen, TwoWritersAtOnceBothSucceed)
 }
 
 }  // namespace
+
+// A quick look reads an index of this version and nothing else: it neither
+// writes, nor sets aside, nor migrates what it cannot read.
+TEST(RecordIndexOpen, OpenToReadOnlyReadsAnIndexOfThisVersion)
+{
+    CTempDir dir;
+    const std::string path = dir.File("records.db");
+    {
+        CRecordIndex index;
+        ASSERT_EQ(index.Open(path, kBusyMs), KxIndexState::Ready);
+        ASSERT_TRUE(index.Upsert(SampleRow("1", "A"), "2026-12-17T10:00:00"));
+    }
+    CRecordIndex look;
+    ASSERT_EQ(look.OpenToRead(path, kBusyMs), KxIndexState::Ready);
+    std::vector<KxRecordRow> rows;
+    ASSERT_TRUE(look.Newest(5, rows));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_FALSE(look.Upsert(SampleRow("2", "B"), "2026-12-17T11:00:00"));
+    look.Close();
+
+    CRawDb(path).Exec("PRAGMA user_version = 99");
+    EXPECT_EQ(look.OpenToRead(path, kBusyMs), KxIndexState::NewerSchema);
+    EXPECT_FALSE(look.IsOpen());
+
+    const std::string garbage(4096, '\x5a');
+    WriteBytes(dir.File("garbage.db"), garbage);
+    EXPECT_NE(look.OpenToRead(dir.File("garbage.db"), kBusyMs), KxIndexState::Ready);
+    EXPECT_EQ(ReadBytes(dir.File("garbage.db")), garbage);
+    EXPECT_TRUE(look.SetAsidePath().empty());
+    EXPECT_EQ(look.OpenToRead(dir.File("missing.db"), kBusyMs), KxIndexState::Failed);
+}
