@@ -4,6 +4,8 @@
 
 BEGIN_MESSAGE_MAP(CTransparentStatic, CStatic)
     ON_MESSAGE(WM_SETTEXT, &CTransparentStatic::OnSetText)
+    ON_MESSAGE(WM_KX_SHOW_BLANK, &CTransparentStatic::OnShowBlank)
+    ON_WM_PAINT()
     ON_WM_CTLCOLOR_REFLECT()
     ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
@@ -83,13 +85,44 @@ LRESULT CTransparentStatic::OnSetText(WPARAM, LPARAM lParam)
     // The same text again shows the same pixels: nothing to do.
     if (ShowsText(m_hWnd, pszText))
         return TRUE;
-    const LRESULT lResult = Default();
-    InvalidateRect(nullptr, TRUE);
-    // A blank goes on screen with the paint of the text that follows it (or
-    // with the next paint, should none follow); a text goes on at once.
-    if (!IsBlank(pszText))
+    // The text only: the static's own handler would draw it at once over
+    // the old one, while every paint of ours begins with the erase.
+    const LRESULT lResult = ::DefWindowProcA(m_hWnd, WM_SETTEXT, 0, lParam);
+    if (IsBlank(pszText))
+    {
+        // Blanked before a text: painted only if no text follows.
+        m_bBlankPending = true;
+        ::PostMessageA(m_hWnd, WM_KX_SHOW_BLANK, 0, 0);
+        return lResult;
+    }
+    const bool bOnScreen = m_bBlankPending && m_strOnScreen == pszText;
+    m_bBlankPending = false;
+    if (!bOnScreen)
+    {
+        InvalidateRect(nullptr, TRUE);
         UpdateWindow();
+    }
     return lResult;
+}
+
+// A blank that no text followed.
+LRESULT CTransparentStatic::OnShowBlank(WPARAM, LPARAM)
+{
+    if (m_bBlankPending)
+        InvalidateRect(nullptr, TRUE);
+    return 0;
+}
+
+// What is painted is the window text: remembered, so that a blank and the
+// same text again need no paint.
+void CTransparentStatic::OnPaint()
+{
+    const int cch = ::GetWindowTextLengthA(m_hWnd);
+    std::string text(static_cast<size_t>(cch) + 1, '\0');
+    text.resize(static_cast<size_t>(::GetWindowTextA(m_hWnd, text.data(), cch + 1)));
+    m_strOnScreen = std::move(text);
+    m_bBlankPending = false;
+    Default();
 }
 
 HBRUSH CTransparentStatic::CtlColor(CDC* pDC, UINT)

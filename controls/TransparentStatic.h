@@ -7,6 +7,8 @@
 // (no WS_CLIPCHILDREN).
 #pragma once
 
+#include <string>
+
 #include "framework/afxwin.h"
 
 // Sent by a label to its parent as it erases: wParam the label's context
@@ -15,6 +17,8 @@
 // answers TRUE; with any other answer the label leaves its pixels as they
 // are (the parent's own painting shows through).
 #define WM_KX_DRAW_BENEATH (WM_APP + 0x100)
+// Posted by a label to itself after a blank (see OnSetText).
+#define WM_KX_SHOW_BLANK (WM_APP + 0x101)
 
 class CTransparentStatic : public CStatic
 {
@@ -37,6 +41,8 @@ public:
 protected:
     void PreSubclassWindow() override;
     LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
+    LRESULT OnShowBlank(WPARAM, LPARAM);
+    void OnPaint();
     HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
     BOOL OnEraseBkgnd(CDC* pDC);
     DECLARE_MESSAGE_MAP()
@@ -46,4 +52,7 @@ protected:
 
 private:
     RECT GetRectInParent() const;
+
+    std::string m_strOnScreen;     // the text the last paint drew
+    bool m_bBlankPending = false;  // a blank is set but not painted yet
 };

@@ -135,6 +135,39 @@ TEST(TransparentStatic, RewritesLeaveOnlyTheBackgroundAndTheCurrentText)
     EXPECT_EQ(dlg.Run(), IDOK);
 }
 
+// Each poll blanks a status line, then writes its text: when the text is
+// the one on screen the label paints nothing, when it differs it paints
+// once, and a blank that no text follows is painted on its own.
+TEST(TransparentStatic, BlankThenTextPaintsOnlyWhatChanges)
+{
+    CProbeLabel label;
+    CPatternDlg dlg([&](CPatternDlg& d) {
+        ASSERT_TRUE(label.SubclassDlgItem(IDC_T_STATUS, &d));
+        label.SetTextColor(kStatusColour);
+        d.Show();
+        label.SetText("WWWW");
+        Pump(50);
+        const struct
+        {
+            const char* pszText;  // after the blank; null: none
+            int nErases;
+        } steps[] = {{"WWWW", 0}, {"ii", 1}, {"ii", 0}, {nullptr, 1}, {"ii", 1}};
+        for (const auto& step : steps)
+        {
+            const int nErases = label.m_nErases;
+            label.SetText("                     ");
+            if (step.pszText)
+                label.SetText(step.pszText);
+            Pump(50);
+            EXPECT_EQ(label.m_nErases - nErases, step.nErases) << (step.pszText ? step.pszText : "(blank)");
+            const LabelScan scan = ScanLabel(label, kStatusColour);
+            EXPECT_EQ(scan.nForeign, 0);
+            EXPECT_EQ(scan.nText > 0, step.pszText != nullptr);
+        }
+    });
+    EXPECT_EQ(dlg.Run(), IDOK);
+}
+
 TEST(TransparentStatic, StatusColourIsDrawnAndTheParentsBlackWinsForHolderFields)
 {
     CTransparentStatic status, holder;
