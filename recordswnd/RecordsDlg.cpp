@@ -98,6 +98,7 @@ BOOL CRecordsDlg::OnInitDialog()
     CreateColumns();
     ::SendDlgItemMessageA(m_hWnd, IDC_REC_PERIOD, CB_SETCURSEL, kDefaultPeriod, 0);
     PlaceWindow();
+    m_bListComplete = false;
     Reload();
     return TRUE;  // the search box has the focus: the first thing an operator does is type
 }
@@ -152,8 +153,12 @@ void CRecordsDlg::Reload()
 LRESULT CRecordsDlg::OnRecordsLoaded(WPARAM, LPARAM)
 {
     std::unique_ptr<KxRecordLoad> pLoad = m_loader.Take();
-    if (!pLoad)
+    // A first page stands in for nothing yet: once the whole list is here,
+    // the index's newest rows would hide it (and bring back a record just
+    // deleted, which the index forgets only as the reading ends).
+    if (!pLoad || (!pLoad->bComplete && m_bListComplete))
         return 0;
+    m_bListComplete = pLoad->bComplete;
     const std::vector<std::string> selected = SelectedIds();
     m_folder.Apply(std::move(*pLoad));
     m_preview.Load(std::wstring());  // a record saved again has a new image

@@ -86,6 +86,7 @@ private:
     CRecordPreview m_preview;
     CListCtrl m_list;
     bool m_bShowingRows = false;     // ShowRows is changing the list
+    bool m_bListComplete = false;    // the whole list has come since the window opened
     std::vector<size_t> m_vecShown;  // the list's rows: positions in the folder's sorted rows
     KxRecordColumn m_sortColumn = KxRecordColumn::Saved;
     bool m_bSortAscending = false;
