@@ -7,7 +7,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/build.sh" || { echo "0 passed, 1 failed (build)"; exit 1; }
 source "$root/scripts/winenv.sh"
 
-passed=0 failed=0 skipped=0 failures=() skips=()
+passed=0 failed=0 skipped=0 failures=() skips=() details=
 record() {  # name status (0 passed, 2 skipped, else failed)
   case $2 in
     0) passed=$((passed + 1)) ;;
@@ -28,6 +28,10 @@ run_ctest() {  # label dir
            awk '{print $1, ($2 == "Passed") ? 0 : ($2 == "Skipped") ? 2 : 1}')
   grep -q 'tests passed' "$log" || { record "$1/ctest" 1; cat "$log" >&2; }
   grep -qE '\(Failed\)|Failed|Exception' "$log" && sed -n '/The following tests FAILED/,$p' "$log" >&2
+  # The failing cases and where they failed, for the summary at the end.
+  local d
+  d=$(grep -E '^\[  FAILED  \] [A-Za-z_]+\.[A-Za-z_]+|: Failure$' -A3 "$log" | head -60)
+  [ -z "$d" ] || details+="$d"$'\n'
 }
 
 run_ctest native "$root/build/native"
@@ -50,6 +54,7 @@ else
 fi
 
 for f in "${skips[@]}"; do echo "SKIPPED: $f"; done
+printf '%s' "$details"
 for f in "${failures[@]}"; do echo "FAILED: $f"; done
 echo "tests: $passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]
