@@ -203,9 +203,11 @@ std::vector<std::string> RecordsRun::Ids() const
     return ids;
 }
 
+// A first page from the index may list the same numbers while the folder
+// is still being read: what follows a listing waits for the reading too.
 bool RecordsRun::WaitIds(const std::vector<std::string>& ids) const
 {
-    return WaitUntil([&] { return Ids() == ids; }, kWaitMs);
+    return WaitUntil([&] { return Ids() == ids && Notice().find("正在读取记录") == std::string::npos; }, kWaitMs);
 }
 
 std::string RecordsRun::Notice() const
