@@ -89,6 +89,20 @@ int UseWal(CSqliteDb& db, int nBusyMs)
     }
 }
 
+// The -wal and -shm files stay when the last writer closes, so that a later
+// reader, such as each opening of the records window, finds them rather than
+// looking for missing files and making them: beside 100,000 records, each
+// lookup of a missing name costs a scan of the whole folder on a
+// case-insensitive file system emulated over one that is not (Wine), about
+// a third of a second per reader in all. With a size limit, the last writer
+// empties the -wal as it closes, and a long-running one keeps it small.
+void KeepJournalFiles(CSqliteDb& db)
+{
+    int nKeep = 1;
+    sqlite3_file_control(db.Handle(), "main", SQLITE_FCNTL_PERSIST_WAL, &nKeep);
+    db.Exec("PRAGMA journal_size_limit = 4194304");
+}
+
 void ReadRow(const CSqliteStatement& stmt, KxRecordRow& row)
 {
     std::string* fields[] = {&row.idNumber, &row.name,     &row.sex,      &row.nation,     &row.birthDate, &row.address,
@@ -167,6 +181,7 @@ KxIndexState CRecordIndex::Connect(const std::string& strPath, int nBusyMs, bool
     if (rc != SQLITE_OK)
         return HeldByAnother(rc, m_pDb->OpenSystemError()) ? KxIndexState::Locked : StateOf(rc);
     sqlite3_busy_timeout(m_pDb->Handle(), nBusyMs);
+    KeepJournalFiles(*m_pDb);
     // SQLite falls back to reading a file it may not write.
     if (sqlite3_db_readonly(m_pDb->Handle(), "main") == 1)
         return KxIndexState::ReadOnly;

@@ -115,6 +115,8 @@ TEST(RecordIndexOpen, AReadOnlyFileOrFolderIsReportedAndLeftAlone)
             ASSERT_TRUE(index.Upsert(SampleRow("1", "A"), "2026-12-17T10:00:00"));
         }
         const std::string before = ReadBytes(path);
+        fs::remove(path + "-wal");  // kept by the writer; here they are to be made
+        fs::remove(path + "-shm");
         fs::permissions(path, filePerms);
         fs::permissions(dir.Path(), readAll | execAll);
         const int status = RunAsNobody([&path, filePerms, writeAll] {
@@ -244,4 +246,25 @@ TEST(RecordIndexOpen, OpenToReadOnlyReadsAnIndexOfThisVersion)
     EXPECT_EQ(ReadBytes(dir.File("garbage.db")), garbage);
     EXPECT_TRUE(look.SetAsidePath().empty());
     EXPECT_EQ(look.OpenToRead(dir.File("missing.db"), kBusyMs), KxIndexState::Failed);
+}
+
+// The journal files stay when the last writer closes, with everything
+// written in the database itself, for the next reader to find.
+TEST(RecordIndexOpen, TheJournalFilesStayForTheNextReader)
+{
+    CTempDir dir;
+    const std::string path = dir.File("records.db");
+    {
+        CRecordIndex index;
+        ASSERT_EQ(index.Open(path, kBusyMs), KxIndexState::Ready);
+        ASSERT_TRUE(index.Upsert(SampleRow("1", "A"), "2026-12-17T10:00:00"));
+    }
+    EXPECT_TRUE(std::filesystem::exists(path + "-wal"));
+    EXPECT_TRUE(std::filesystem::exists(path + "-shm"));
+    EXPECT_EQ(std::filesystem::file_size(path + "-wal"), 0u) << "checkpointed at close";
+    CRecordIndex look;
+    ASSERT_EQ(look.OpenToRead(path, kBusyMs), KxIndexState::Ready);
+    std::vector<KxRecordRow> rows;
+    ASSERT_TRUE(look.Newest(5, rows));
+    ASSERT_EQ(rows.size(), 1u);
 }

@@ -70,6 +70,11 @@ bool MakeRecords(const std::string& folder, bool bFilesThere)
     sqlite3* db = nullptr;
     if (sqlite3_open(dbPath.c_str(), &db) != SQLITE_OK)
         return false;
+    // Closed as the program's own writers close the index: its -wal and
+    // -shm files kept.
+    int nKeep = 1;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &nKeep);
+    sqlite3_exec(db, "PRAGMA journal_size_limit = 4194304", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db,

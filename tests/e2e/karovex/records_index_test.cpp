@@ -95,12 +95,17 @@ protected:
                db.Exec(("PRAGMA user_version = " + std::to_string(version)).c_str()) == SQLITE_OK;
     }
 
-    // The files set aside beside the index.
+    // The databases set aside beside the index (their -wal and -shm files
+    // go with them).
     std::vector<std::string> SetAside() const
     {
+        const auto isJournal = [](const std::string& name) {
+            return name.size() > 4 && (name.compare(name.size() - 4, 4, "-wal") == 0 ||
+                                       name.compare(name.size() - 4, 4, "-shm") == 0);
+        };
         std::vector<std::string> names;
         for (const std::string& name : e2e::FolderEntries(AppDir() + "CardBmp"))
-            if (name.rfind("records.db.corrupt-", 0) == 0)
+            if (name.rfind("records.db.corrupt-", 0) == 0 && !isJournal(name))
                 names.push_back(name);
         return names;
     }
