@@ -4,7 +4,8 @@
 
 BEGIN_MESSAGE_MAP(CTransparentStatic, CStatic)
     ON_MESSAGE(WM_SETTEXT, &CTransparentStatic::OnSetText)
-    ON_MESSAGE(WM_KX_SHOW_BLANK, &CTransparentStatic::OnShowBlank)
+    ON_MESSAGE(WM_TIMER, &CTransparentStatic::OnTimer)
+    ON_MESSAGE(WM_KX_PARENT_DREW, &CTransparentStatic::OnParentDrew)
     ON_WM_PAINT()
     ON_WM_CTLCOLOR_REFLECT()
     ON_WM_ERASEBKGND()
@@ -12,6 +13,12 @@ END_MESSAGE_MAP()
 
 namespace
 {
+
+// How long a blank waits for the text that follows it before it is painted
+// on its own: far longer than a writer takes between the two, far shorter
+// than the eye notices.
+constexpr UINT_PTR kBlankTimer = 0x4B42;
+constexpr UINT kBlankWaitMs = 50;
 
 // Spaces only: a status line is blanked so before each new text.
 bool IsBlank(const char* psz)
@@ -90,12 +97,16 @@ LRESULT CTransparentStatic::OnSetText(WPARAM, LPARAM lParam)
     const LRESULT lResult = ::DefWindowProcA(m_hWnd, WM_SETTEXT, 0, lParam);
     if (IsBlank(pszText))
     {
-        // Blanked before a text: painted only if no text follows.
+        // Blanked before a text: painted only if no text follows. The next
+        // text comes from another thread, which may be descheduled a moment
+        // between its writes, so the label gives it time.
         m_bBlankPending = true;
-        ::PostMessageA(m_hWnd, WM_KX_SHOW_BLANK, 0, 0);
+        ::SetTimer(m_hWnd, kBlankTimer, kBlankWaitMs, nullptr);
         return lResult;
     }
     const bool bOnScreen = m_bBlankPending && m_strOnScreen == pszText;
+    if (m_bBlankPending)
+        ::KillTimer(m_hWnd, kBlankTimer);
     m_bBlankPending = false;
     if (!bOnScreen)
     {
@@ -106,21 +117,36 @@ LRESULT CTransparentStatic::OnSetText(WPARAM, LPARAM lParam)
 }
 
 // A blank that no text followed.
-LRESULT CTransparentStatic::OnShowBlank(WPARAM, LPARAM)
+LRESULT CTransparentStatic::OnTimer(WPARAM wParam, LPARAM)
 {
+    if (wParam != kBlankTimer)
+        return Default();
+    ::KillTimer(m_hWnd, kBlankTimer);
     if (m_bBlankPending)
         InvalidateRect(nullptr, TRUE);
     return 0;
+}
+
+// The parent's picture is all a label without text shows: nothing is left
+// to paint, and a blank waiting for its text is on the screen now.
+LRESULT CTransparentStatic::OnParentDrew(WPARAM, LPARAM)
+{
+    const std::string text = WindowText();
+    if (!text.empty() && !IsBlank(text.c_str()))
+        return FALSE;
+    ::ValidateRect(m_hWnd, nullptr);
+    m_strOnScreen = text;
+    if (m_bBlankPending)
+        ::KillTimer(m_hWnd, kBlankTimer);
+    m_bBlankPending = false;
+    return TRUE;
 }
 
 // What is painted is the window text: remembered, so that a blank and the
 // same text again need no paint.
 void CTransparentStatic::OnPaint()
 {
-    const int cch = ::GetWindowTextLengthA(m_hWnd);
-    std::string text(static_cast<size_t>(cch) + 1, '\0');
-    text.resize(static_cast<size_t>(::GetWindowTextA(m_hWnd, text.data(), cch + 1)));
-    m_strOnScreen = std::move(text);
+    m_strOnScreen = WindowText();
     m_bBlankPending = false;
     Default();
 }
@@ -142,6 +168,14 @@ BOOL CTransparentStatic::OnEraseBkgnd(CDC* pDC)
         ::SendMessageA(hParent, WM_KX_DRAW_BENEATH, reinterpret_cast<WPARAM>(pDC->GetSafeHdc()),
                        reinterpret_cast<LPARAM>(&rc));
     return TRUE;
+}
+
+std::string CTransparentStatic::WindowText() const
+{
+    const int cch = ::GetWindowTextLengthA(m_hWnd);
+    std::string text(static_cast<size_t>(cch) + 1, '\0');
+    text.resize(static_cast<size_t>(::GetWindowTextA(m_hWnd, text.data(), cch + 1)));
+    return text;
 }
 
 RECT CTransparentStatic::GetRectInParent() const

@@ -17,8 +17,11 @@
 // answers TRUE; with any other answer the label leaves its pixels as they
 // are (the parent's own painting shows through).
 #define WM_KX_DRAW_BENEATH (WM_APP + 0x100)
-// Posted by a label to itself after a blank (see OnSetText).
-#define WM_KX_SHOW_BLANK (WM_APP + 0x101)
+// Sent by the parent to a label it has just painted its picture over. A
+// label with nothing to draw on it (no text, or spaces) shows exactly that:
+// it takes it as its paint and answers TRUE. Any other answer asks the
+// parent to invalidate the control, so that it draws itself again.
+#define WM_KX_PARENT_DREW (WM_APP + 0x101)
 
 class CTransparentStatic : public CStatic
 {
@@ -41,7 +44,8 @@ public:
 protected:
     void PreSubclassWindow() override;
     LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
-    LRESULT OnShowBlank(WPARAM, LPARAM);
+    LRESULT OnTimer(WPARAM wParam, LPARAM);
+    LRESULT OnParentDrew(WPARAM, LPARAM);
     void OnPaint();
     HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
     BOOL OnEraseBkgnd(CDC* pDC);
@@ -52,6 +56,7 @@ protected:
 
 private:
     RECT GetRectInParent() const;
+    std::string WindowText() const;
 
     std::string m_strOnScreen;     // the text the last paint drew
     bool m_bBlankPending = false;  // a blank is set but not painted yet

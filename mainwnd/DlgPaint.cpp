@@ -19,9 +19,14 @@ void CKarovexDlg::OnPaint()
 {
     PaintBackground();
     // The window does not clip its children: the picture has just covered
-    // them, and each draws itself again over it.
+    // them, and each draws itself again over it, but for a label with no
+    // text, which the picture alone shows as it is.
     for (const int nID : kRepaintedControls)
-        ::InvalidateRect(GetDlgItem(nID), nullptr, FALSE);
+    {
+        const HWND hCtl = GetDlgItem(nID);
+        if (!::SendMessageA(hCtl, WM_KX_PARENT_DREW, 0, 0))
+            ::InvalidateRect(hCtl, nullptr, FALSE);
+    }
     if (m_worker.IsCardShown())
         DrawHolderPhoto();
     else

@@ -83,6 +83,7 @@ class CProbeLabel : public CTransparentStatic
 public:
     std::atomic<DWORD> m_dwSetTextThread{0};
     int m_nErases = 0;
+    int m_nPaints = 0;
 
 protected:
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override
@@ -91,6 +92,8 @@ protected:
             m_dwSetTextThread = ::GetCurrentThreadId();
         if (message == WM_ERASEBKGND)
             ++m_nErases;
+        if (message == WM_PAINT)
+            ++m_nPaints;
         return CTransparentStatic::OnWndMsg(message, wParam, lParam, lResult);
     }
 };
@@ -137,9 +140,25 @@ TEST(TransparentStatic, RewritesLeaveOnlyTheBackgroundAndTheCurrentText)
 
 // Each poll blanks a status line, then writes its text: when the text is
 // the one on screen the label paints nothing, when it differs it paints
-// once, and a blank that no text follows is painted on its own.
+// once, and a blank that no text follows is painted on its own. The writes
+// come from another thread, as the worker's do, with a pause between the
+// blank and the text (the worker writes the other line meanwhile) in which
+// the label's thread is free to handle whatever is queued.
 TEST(TransparentStatic, BlankThenTextPaintsOnlyWhatChanges)
 {
+    // On a thread of its own; the label's thread handles messages meanwhile.
+    const auto writeFromAnotherThread = [](CTransparentStatic& label, const char* pszText) {
+        std::atomic<bool> bDone{false};
+        std::thread writer([&] {
+            label.SetText("                     ");
+            ::Sleep(10);
+            if (pszText)
+                label.SetText(pszText);
+            bDone = true;
+        });
+        PumpUntil([&] { return bDone.load(); }, 5000);
+        writer.join();
+    };
     CProbeLabel label;
     CPatternDlg dlg([&](CPatternDlg& d) {
         ASSERT_TRUE(label.SubclassDlgItem(IDC_T_STATUS, &d));
@@ -155,15 +174,49 @@ TEST(TransparentStatic, BlankThenTextPaintsOnlyWhatChanges)
         for (const auto& step : steps)
         {
             const int nErases = label.m_nErases;
-            label.SetText("                     ");
-            if (step.pszText)
-                label.SetText(step.pszText);
-            Pump(50);
+            writeFromAnotherThread(label, step.pszText);
+            Pump(150);  // a blank left alone is painted here
             EXPECT_EQ(label.m_nErases - nErases, step.nErases) << (step.pszText ? step.pszText : "(blank)");
             const LabelScan scan = ScanLabel(label, kStatusColour);
             EXPECT_EQ(scan.nForeign, 0);
             EXPECT_EQ(scan.nText > 0, step.pszText != nullptr);
         }
+    });
+    EXPECT_EQ(dlg.Run(), IDOK);
+}
+
+// The parent paints its picture over every label: a label with text draws
+// it again, one without takes the picture as its paint, and a blank still
+// waiting for its text is shown by it, so the same text after it is painted.
+TEST(TransparentStatic, AParentsPaintLeavesALabelWithoutTextAlone)
+{
+    CProbeLabel status, holder;
+    CPatternDlg dlg([&](CPatternDlg& d) {
+        ASSERT_TRUE(status.SubclassDlgItem(IDC_T_STATUS, &d));
+        ASSERT_TRUE(holder.SubclassDlgItem(IDC_T_HOLDER, &d));
+        status.SetTextColor(kStatusColour);
+        d.Show();
+        status.SetText("WWWW");
+        holder.SetText("");
+        Pump(50);
+        const auto repaintParent = [&] {
+            d.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);  // the parent alone
+            Pump(50);
+        };
+        const int nStatusPaints = status.m_nPaints, nHolderPaints = holder.m_nPaints;
+        repaintParent();
+        EXPECT_EQ(status.m_nPaints - nStatusPaints, 1);
+        EXPECT_EQ(holder.m_nPaints - nHolderPaints, 0);
+        EXPECT_GT(ScanLabel(status, kStatusColour).nText, 0);
+        const LabelScan empty = ScanLabel(holder, kBlack);
+        EXPECT_EQ(empty.nText + empty.nForeign, 0);
+
+        status.SetText("      ");
+        repaintParent();
+        EXPECT_EQ(ScanLabel(status, kStatusColour).nText, 0);
+        status.SetText("WWWW");
+        Pump(50);
+        EXPECT_GT(ScanLabel(status, kStatusColour).nText, 0);
     });
     EXPECT_EQ(dlg.Run(), IDOK);
 }

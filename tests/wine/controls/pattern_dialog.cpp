@@ -92,7 +92,8 @@ void CPatternDlg::OnPaint()
         dc.BitBlt(0, 0, RectWidth(kRcDialog), RectHeight(kRcDialog), memDC, 0, 0, SRCCOPY);
     }
     for (HWND hChild = ::GetWindow(m_hWnd, GW_CHILD); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT))
-        ::InvalidateRect(hChild, nullptr, FALSE);
+        if (!::SendMessageA(hChild, WM_KX_PARENT_DREW, 0, 0))
+            ::InvalidateRect(hChild, nullptr, FALSE);
     if (m_onPaint)
         m_onPaint(*this);
     CDialogEx::OnPaint();

@@ -1,6 +1,7 @@
 // A test parent styled like the main window: it paints its own background
 // over its whole client area, children included (no WS_CLIPCHILDREN), then
-// invalidates its children without erase, and colours ids 1013..1022 black
+// invalidates its children without erase (but for a label with no text,
+// see WM_KX_PARENT_DREW), and colours ids 1013..1022 black
 // after its base handler. Its background changes colour every few pixels in
 // both directions, so that a snapshot taken too early or in the wrong place
 // shows in the pixels.
