@@ -46,6 +46,15 @@ void CKarovexDlg::OnPaint()
     ::DrawIcon(dc, icon.x, icon.y, m_hIcon);
 }
 
+// The copy at the window's size is made while the window is still being
+// made ready to show: the first paint finds it there.
+void CKarovexDlg::PreparePicture()
+{
+    RECT rc;
+    GetClientRect(&rc);
+    m_picture.Prepare(SIZE{rc.right, rc.bottom});
+}
+
 BOOL CKarovexDlg::PaintBackground()
 {
     // The whole client area, not only the part being repainted: the

@@ -43,6 +43,7 @@ CKarovexDlg::CKarovexDlg(CWnd* pParent) : CDialogEx(IDD, pParent), m_rcWindow{}
     m_gdiplusToken = 0;
     Gdiplus::GdiplusStartupInput input;  // version 1, no callback, background thread on
     Gdiplus::GdiplusStartup(&m_gdiplusToken, &input, nullptr);
+    m_picture.Preload();  // decoded while the window is made
 }
 
 CKarovexDlg::~CKarovexDlg()
@@ -72,6 +73,7 @@ BOOL CKarovexDlg::OnInitDialog()
     m_lblMessage.SetTextColor(kStatusTextColor);
 
     PlaceWindow();
+    PreparePicture();
     LayoutButtons(m_rcWindow);
     LayoutLabels(m_rcWindow);
 

@@ -69,6 +69,7 @@ private:
 
     // The background picture over the whole client area, from the kept
     // copy; FALSE when it could not be loaded.
+    void PreparePicture();
     BOOL PaintBackground();
 
     // What the worker shows (see DlgReadView.cpp).

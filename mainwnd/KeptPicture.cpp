@@ -1,8 +1,51 @@
 #include "mainwnd/KeptPicture.h"
 
+void CKeptPicture::Preload()
+{
+    Prepare(SIZE{});
+}
+
+// Each job waits for the one before it, on its own thread, so that the
+// window's thread never waits here.
+void CKeptPicture::Prepare(SIZE client)
+{
+    std::thread before = std::move(m_ahead);
+    m_ahead = std::thread([this, client, before = std::move(before)]() mutable {
+        if (before.joinable())
+            before.join();
+        if (client.cx > 0 && client.cy > 0)
+            StretchForScreen(client);
+        else
+            Load();
+    });
+}
+
+void CKeptPicture::Wait()
+{
+    if (m_ahead.joinable())
+        m_ahead.join();
+}
+
+BOOL CKeptPicture::Load()
+{
+    return m_bmpPicture.GetSafeHandle() || m_bmpPicture.LoadBitmap(m_nIDBitmap);
+}
+
+// A window's context is its thread's: made ahead, the copy is made for the
+// screen, whose format the window's context shares.
+BOOL CKeptPicture::StretchForScreen(SIZE client)
+{
+    const HDC hScreen = ::GetDC(nullptr);
+    if (!hScreen)
+        return FALSE;
+    const BOOL bMade = Stretch(hScreen, client);
+    ::ReleaseDC(nullptr, hScreen);
+    return bMade;
+}
+
 BOOL CKeptPicture::Stretch(HDC hDC, SIZE client)
 {
-    if (!m_bmpPicture.GetSafeHandle() && !m_bmpPicture.LoadBitmap(m_nIDBitmap))
+    if (!Load())
         return FALSE;
     m_sizeStretched = SIZE{};
     if (!m_bmpStretched.CreateCompatibleBitmap(hDC, client.cx, client.cy))
@@ -28,6 +71,7 @@ BOOL CKeptPicture::Draw(HDC hDC, SIZE client, const RECT& rcSource, int xDest, i
 {
     if (client.cx <= 0 || client.cy <= 0)
         return FALSE;
+    Wait();
     if ((m_sizeStretched.cx != client.cx || m_sizeStretched.cy != client.cy) && !Stretch(hDC, client))
         return FALSE;
     CDC dcStretched;
