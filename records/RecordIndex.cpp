@@ -135,6 +135,18 @@ bool ReadRows(CSqliteStatement& stmt, std::vector<KxRecordRow>& rows)
 CRecordIndex::CRecordIndex() = default;
 CRecordIndex::~CRecordIndex() = default;
 
+// SQLite asks every so many steps of a statement whether to go on.
+void CRecordIndex::AllowCancel()
+{
+    constexpr int kStepsBetweenAsks = 1000;
+    if (!m_pCancel)
+        return;
+    sqlite3_progress_handler(
+        m_pDb->Handle(), kStepsBetweenAsks,
+        [](void* pCancel) { return static_cast<const std::atomic<bool>*>(pCancel)->load() ? 1 : 0; },
+        const_cast<std::atomic<bool>*>(m_pCancel));
+}
+
 bool CRecordIndex::IsOpen() const
 {
     return m_pDb && m_pDb->IsOpen();
@@ -181,6 +193,7 @@ KxIndexState CRecordIndex::Connect(const std::string& strPath, int nBusyMs, bool
     if (rc != SQLITE_OK)
         return HeldByAnother(rc, m_pDb->OpenSystemError()) ? KxIndexState::Locked : StateOf(rc);
     sqlite3_busy_timeout(m_pDb->Handle(), nBusyMs);
+    AllowCancel();
     KeepJournalFiles(*m_pDb);
     // SQLite falls back to reading a file it may not write.
     if (sqlite3_db_readonly(m_pDb->Handle(), "main") == 1)
@@ -213,6 +226,7 @@ KxIndexState CRecordIndex::OpenToRead(const std::string& strPath, int nBusyMs)
     else
     {
         sqlite3_busy_timeout(m_pDb->Handle(), nBusyMs);
+        AllowCancel();
         int version = 0;
         rc = ReadSchemaVersion(*m_pDb, version);
         state = rc != SQLITE_OK                    ? StateOf(rc)

@@ -4,6 +4,7 @@
 
 #include "records/record_row.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,10 @@ public:
     KxIndexState OpenToRead(const std::string& strPath, int nBusyMs);
     bool IsOpen() const;
     void Close();
+    // Once *pCancel holds (set from any thread), a statement of a connection
+    // opened after this ends within a moment and its call fails: the check
+    // at Open, a migration, AllRows. Null: nothing cancels.
+    void SetCancel(const std::atomic<bool>* pCancel) { m_pCancel = pCancel; }
     // After SetAside: where the old file went ("...records.db.corrupt-20261217-150405").
     const std::string& SetAsidePath() const { return m_strSetAside; }
 
@@ -66,6 +71,9 @@ private:
     KxIndexState OpenOnce(const std::string& strPath, int nBusyMs, bool& bCorrupt);
     KxIndexState Connect(const std::string& strPath, int nBusyMs, bool& bCorrupt);
 
+    void AllowCancel();
+
     std::unique_ptr<CSqliteDb> m_pDb;
     std::string m_strSetAside;
+    const std::atomic<bool>* m_pCancel = nullptr;
 };

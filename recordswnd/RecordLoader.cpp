@@ -95,6 +95,7 @@ void CRecordLoader::Run(HWND hWnd, UINT nMsg, std::wstring strFolder)
     pLoad->bComplete = true;
     pLoad->bFolderExists = true;
     CRecordIndex index;
+    index.SetCancel(&m_bStop);  // a window closed or read again ends a reading at once
     pLoad->indexState = index.Open(strIndex, kIndexBusyMs);
     std::vector<KxFoundFile> files;
     std::vector<KxRecordRow> indexed;
@@ -102,6 +103,8 @@ void CRecordLoader::Run(HWND hWnd, UINT nMsg, std::wstring strFolder)
         return;
     if (index.IsOpen() && !index.AllRows(indexed))
         indexed.clear();
+    if (m_bStop)
+        return;  // the rows may be cut short: nothing is dropped from them
     KxScanResult scan = ReconcileRecords(indexed, files);
     if (index.IsOpen() && !scan.droppedIds.empty())
         index.Remove(scan.droppedIds);
@@ -116,6 +119,7 @@ void CRecordLoader::Run(HWND hWnd, UINT nMsg, std::wstring strFolder)
 void CRecordLoader::DeliverFirstPage(HWND hWnd, UINT nMsg, const std::string& strIndex)
 {
     CRecordIndex index;
+    index.SetCancel(&m_bStop);
     auto pPage = std::make_unique<KxRecordLoad>();
     pPage->bFolderExists = true;
     pPage->indexState = index.OpenToRead(strIndex, kIndexBusyMs);

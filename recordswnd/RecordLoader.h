@@ -36,8 +36,9 @@ public:
     // Reads strFolder (...\CardBmp\), ending a reading in progress first;
     // posts nMsg to hWnd as each result is ready.
     void Start(HWND hWnd, UINT nMsg, const std::wstring& strFolder);
-    // Ends the reading in progress and waits for its thread; its results
-    // are not taken.
+    // Ends the reading in progress and waits for its thread, a moment: the
+    // folder's listing stops at the next file and the index's statements
+    // are cut short. Its results are not taken.
     void Stop();
     bool IsReading() const { return m_bReading; }
     // The newest result not taken yet, or null.

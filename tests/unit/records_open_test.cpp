@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <algorithm>
 #include <chrono>
 #include <fcntl.h>
@@ -267,4 +269,35 @@ TEST(RecordIndexOpen, TheJournalFilesStayForTheNextReader)
     std::vector<KxRecordRow> rows;
     ASSERT_TRUE(look.Newest(5, rows));
     ASSERT_EQ(rows.size(), 1u);
+}
+
+// A reading asked to stop ends within its statement: the check at open and
+// the reading of every row fail at once, and a check cut short is not
+// taken for damage.
+TEST(RecordIndexOpen, ACancelledReadingEndsAndSetsNothingAside)
+{
+    CTempDir dir;
+    const std::string path = dir.File("records.db");
+    {
+        CRecordIndex index;
+        ASSERT_EQ(index.Open(path, kBusyMs), KxIndexState::Ready);
+        for (int i = 0; i < 3000; ++i)
+            ASSERT_TRUE(index.Upsert(SampleRow(std::to_string(100000 + i), "A"), "2026-12-17T10:00:00"));
+    }
+    std::atomic<bool> bCancel{true};
+    CRecordIndex index;
+    index.SetCancel(&bCancel);
+    EXPECT_EQ(index.Open(path, kBusyMs), KxIndexState::Failed);
+    EXPECT_FALSE(index.IsOpen());
+    EXPECT_TRUE(index.SetAsidePath().empty());
+    EXPECT_TRUE(std::filesystem::exists(path));
+
+    bCancel = false;
+    ASSERT_EQ(index.Open(path, kBusyMs), KxIndexState::Ready);
+    std::vector<KxRecordRow> rows;
+    bCancel = true;
+    EXPECT_FALSE(index.AllRows(rows));
+    bCancel = false;
+    ASSERT_TRUE(index.AllRows(rows));
+    EXPECT_EQ(rows.size(), 3000u);
 }
