@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/bmp_check.h"
+#include "controls/TransparentStatic.h"
 #include "core/near_white.h"
 #include "framework/afxgdi.h"
 
@@ -99,6 +100,8 @@ void CHolderPhoto::Release()
         GdipDisposeImage(m_pImage);  // before the pixels it may point into
     m_pImage = nullptr;
     m_vecPixels.clear();
+    m_bmpShown.DeleteObject();
+    m_rcShown = RECT{};
 }
 
 bool CHolderPhoto::Load(const std::wstring& strPath)
@@ -131,16 +134,51 @@ bool CHolderPhoto::Load(const std::wstring& strPath)
     return true;
 }
 
-bool CHolderPhoto::Draw(HWND hWnd) const
+bool CHolderPhoto::Draw(HWND hWnd)
 {
     if (!m_pImage)
         return false;
-    RECT rc;
-    if (!::GetClientRect(hWnd, &rc))
+    RECT rc, rcInParent;
+    if (!::GetClientRect(hWnd, &rc) || !::GetWindowRect(hWnd, &rcInParent))
         return false;
+    ::MapWindowPoints(nullptr, ::GetParent(hWnd), reinterpret_cast<LPPOINT>(&rcInParent), 2);
     CClientDC dc(hWnd);
+    if (!dc.GetSafeHdc())
+        return false;
+    // A parent that keeps no picture: drawn straight over the window.
+    if (!::EqualRect(&rcInParent, &m_rcShown) && !KeepShown(dc, hWnd, rc, rcInParent))
+        return DrawImage(dc, rc);
+    CDC dcShown;
+    if (!dcShown.CreateCompatibleDC(dc))
+        return false;
+    CSelectGuard select(dcShown, m_bmpShown.GetSafeHandle());
+    return select.Selected() && ::BitBlt(dc, 0, 0, rc.right, rc.bottom, dcShown, 0, 0, SRCCOPY);
+}
+
+// The photo drawn over what the parent keeps beneath the window, kept.
+bool CHolderPhoto::KeepShown(HDC hDC, HWND hWnd, const RECT& rcClient, const RECT& rcInParent)
+{
+    m_bmpShown.DeleteObject();
+    m_rcShown = RECT{};
+    CDC dcShown;
+    if (!m_bmpShown.CreateCompatibleBitmap(hDC, rcClient.right, rcClient.bottom) || !dcShown.CreateCompatibleDC(hDC))
+        return false;
+    CSelectGuard select(dcShown, m_bmpShown.GetSafeHandle());
+    const bool bDrawn =
+        select.Selected() &&
+        ::SendMessageA(::GetParent(hWnd), WM_KX_DRAW_BENEATH, reinterpret_cast<WPARAM>(dcShown.GetSafeHdc()),
+                       reinterpret_cast<LPARAM>(&rcInParent)) == TRUE &&
+        DrawImage(dcShown, rcClient);
+    if (!bDrawn)
+        return m_bmpShown.DeleteObject(), false;
+    m_rcShown = rcInParent;
+    return true;
+}
+
+bool CHolderPhoto::DrawImage(HDC hDC, const RECT& rc) const
+{
     GpGraphics* pGraphics = nullptr;
-    if (!dc.GetSafeHdc() || GdipCreateFromHDC(dc, &pGraphics) != Ok)
+    if (GdipCreateFromHDC(hDC, &pGraphics) != Ok)
         return false;
     std::unique_ptr<GpGraphics, DeleteGraphicsDeleter> graphics(pGraphics);  // deleted before the DC is released
     return GdipDrawImageRectI(pGraphics, m_pImage, 0, 0, rc.right, rc.bottom) == Ok;

@@ -133,6 +133,38 @@ TEST_F(PhotoTest, NearWhiteSurroundShowsTheParentAndTheRestKeepsItsColours)
     });
 }
 
+// The photo is blended over the parent's picture once per card: later
+// paints copy the result, the same pixels, and a new card blends again.
+TEST_F(PhotoTest, RepaintsCopyThePhotoBlendedOnce)
+{
+    ASSERT_TRUE(WriteFileBytes(m_path, sim::EncodeBmp24(testphoto::FramedPhoto())));
+    CHolderPhoto photo;
+    ASSERT_TRUE(photo.Load(Wide(m_path)));
+    CPatternDlg dlg([&](CPatternDlg& d) {
+        m_label.SubclassDlgItem(IDC_T_PHOTO, &d);
+        d.m_onPaint = [&](CPatternDlg&) {
+            m_label.InvalidateRect(nullptr, TRUE);  // as the main window: erased, then drawn over
+            m_label.UpdateWindow();
+            photo.Draw(m_label);
+        };
+        d.Show();
+        const CPixels first = Repaint(d);
+        int nAsks = d.m_nDrawBeneath;
+        const CPixels again = Repaint(d);
+        EXPECT_EQ(d.m_nDrawBeneath - nAsks, 1) << "the label's erase alone";
+        EXPECT_EQ(first.At(first.Width() / 2, first.Height() / 2), kInside);
+        for (int y = 0; y < first.Height(); y += 3)
+            for (int x = 0; x < first.Width(); x += 3)
+                ASSERT_EQ(again.At(x, y), first.At(x, y)) << x << "," << y;
+
+        ASSERT_TRUE(photo.Load(Wide(m_path)));  // the next card
+        nAsks = d.m_nDrawBeneath;
+        Repaint(d);
+        EXPECT_EQ(d.m_nDrawBeneath - nAsks, 2) << "the erase, and the photo blended again";
+    });
+    dlg.Run();
+}
+
 TEST_F(PhotoTest, FilesThatAreNoWholePictureDrawNothing)
 {
     const std::vector<BYTE> whole = sim::EncodeBmp24(testphoto::FramedPhoto());
