@@ -127,14 +127,15 @@ LRESULT CTransparentStatic::OnTimer(WPARAM wParam, LPARAM)
     return 0;
 }
 
-// The parent's picture is all a label without text shows: nothing is left
-// to paint, and a blank waiting for its text is on the screen now.
+// The parent's picture beneath the label is on the screen now: a label with
+// text draws only the text again, with no erase; for one without, the
+// picture is all it shows, and a blank waiting for its text is shown.
 LRESULT CTransparentStatic::OnParentDrew(WPARAM, LPARAM)
 {
     const std::string text = WindowText();
-    if (!text.empty() && !IsBlank(text.c_str()))
-        return FALSE;
     ::ValidateRect(m_hWnd, nullptr);
+    if (!text.empty() && !IsBlank(text.c_str()))
+        return ::InvalidateRect(m_hWnd, nullptr, FALSE);
     m_strOnScreen = text;
     if (m_bBlankPending)
         ::KillTimer(m_hWnd, kBlankTimer);

@@ -17,10 +17,11 @@
 // answers TRUE; with any other answer the label leaves its pixels as they
 // are (the parent's own painting shows through).
 #define WM_KX_DRAW_BENEATH (WM_APP + 0x100)
-// Sent by the parent to a label it has just painted its picture over. A
-// label with nothing to draw on it (no text, or spaces) shows exactly that:
-// it takes it as its paint and answers TRUE. Any other answer asks the
-// parent to invalidate the control, so that it draws itself again.
+// Sent by the parent to a label it has just painted its picture over. The
+// label needs no erase: one with text draws its text again, one with
+// nothing to draw (no text, or spaces) takes the picture as its paint. It
+// answers TRUE; any other answer (another control) asks the parent to
+// invalidate the control, so that it draws itself again.
 #define WM_KX_PARENT_DREW (WM_APP + 0x101)
 
 class CTransparentStatic : public CStatic

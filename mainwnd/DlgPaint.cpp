@@ -19,8 +19,9 @@ void CKarovexDlg::OnPaint()
 {
     PaintBackground();
     // The window does not clip its children: the picture has just covered
-    // them, and each draws itself again over it, but for a label with no
-    // text, which the picture alone shows as it is.
+    // them, and each draws itself again over it: a label without its
+    // erase, which would draw the same picture, and one with no text not at
+    // all (WM_KX_PARENT_DREW).
     for (const int nID : kRepaintedControls)
     {
         const HWND hCtl = GetDlgItem(nID);

@@ -31,6 +31,7 @@ COLORREF PatternAt(int x, int y)
 
 BEGIN_MESSAGE_MAP(CPatternDlg, CDialogEx)
     ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
     ON_WM_CTLCOLOR()
     ON_MESSAGE(WM_RUN_BODY, &CPatternDlg::OnRunBody)
     ON_MESSAGE(WM_KX_DRAW_BENEATH, &CPatternDlg::OnDrawBeneath)
@@ -99,10 +100,18 @@ void CPatternDlg::OnPaint()
     CDialogEx::OnPaint();
 }
 
+// The paint covers the whole client area, as the main window's does: the
+// dialog's own erase would paint over it.
+BOOL CPatternDlg::OnEraseBkgnd(CDC*)
+{
+    return TRUE;
+}
+
 // A label erasing: the pattern beneath it, from the kept picture, as the
 // main window answers.
 LRESULT CPatternDlg::OnDrawBeneath(WPARAM wParam, LPARAM lParam)
 {
+    ++m_nDrawBeneath;
     const RECT& rc = *reinterpret_cast<const RECT*>(lParam);
     CDC memDC;
     memDC.CreateCompatibleDC(reinterpret_cast<HDC>(wParam));

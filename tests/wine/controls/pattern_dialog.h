@@ -1,5 +1,6 @@
 // A test parent styled like the main window: it paints its own background
-// over its whole client area, children included (no WS_CLIPCHILDREN), then
+// over its whole client area, children included (no WS_CLIPCHILDREN), and
+// erases nothing, then
 // invalidates its children without erase (but for a label with no text,
 // see WM_KX_PARENT_DREW), and colours ids 1013..1022 black
 // after its base handler. Its background changes colour every few pixels in
@@ -39,10 +40,12 @@ public:
     // as the main window draws its photo there.
     std::function<void(CPatternDlg&)> m_onPaint;
     int m_nPaints = 0;
+    int m_nDrawBeneath = 0;  // WM_KX_DRAW_BENEATH answered
 
 protected:
     BOOL OnInitDialog() override;
     void OnPaint();
+    BOOL OnEraseBkgnd(CDC* pDC);
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     LRESULT OnRunBody(WPARAM, LPARAM);
     LRESULT OnDrawBeneath(WPARAM wParam, LPARAM lParam);
