@@ -62,17 +62,21 @@ TEST(RecordIndexOpen, SetAsideMovesTheJournalsAndNeverOverwrites)
     EXPECT_EQ(SetAsideDatabase(path, "20261217-150405"), "");  // nothing left to move
 }
 
+// An index of nRows sample rows at path, closed again.
+void MakeIndex(const std::string& path, int nRows)
+{
+    CRecordIndex index;
+    ASSERT_EQ(index.Open(path, kBusyMs), KxIndexState::Ready);
+    for (int i = 0; i < nRows; ++i)
+        ASSERT_TRUE(index.Upsert(SampleRow(std::to_string(100000 + i), "A"), "2026-12-17T10:00:00"));
+}
+
 // A good header over damaged pages is found by the check at open.
 TEST(RecordIndexOpen, DamagedPagesAreSetAside)
 {
     CTempDir dir;
     const std::string path = dir.File("records.db");
-    {
-        CRecordIndex index;
-        ASSERT_EQ(index.Open(path, kBusyMs), KxIndexState::Ready);
-        for (int i = 0; i < 300; ++i)
-            ASSERT_TRUE(index.Upsert(SampleRow(std::to_string(100000 + i), "A"), "2026-12-17T10:00:00"));
-    }
+    MakeIndex(path, 300);
     std::string bytes = ReadBytes(path);
     ASSERT_GT(bytes.size(), 8 * 4096u);
     std::fill(bytes.begin() + 3 * 4096 + 100, bytes.begin() + 6 * 4096, '\xA5');
@@ -278,12 +282,7 @@ TEST(RecordIndexOpen, ACancelledReadingEndsAndSetsNothingAside)
 {
     CTempDir dir;
     const std::string path = dir.File("records.db");
-    {
-        CRecordIndex index;
-        ASSERT_EQ(index.Open(path, kBusyMs), KxIndexState::Ready);
-        for (int i = 0; i < 3000; ++i)
-            ASSERT_TRUE(index.Upsert(SampleRow(std::to_string(100000 + i), "A"), "2026-12-17T10:00:00"));
-    }
+    MakeIndex(path, 3000);
     std::atomic<bool> bCancel{true};
     CRecordIndex index;
     index.SetCancel(&bCancel);
