@@ -163,12 +163,14 @@ bool CHolderPhoto::KeepShown(HDC hDC, HWND hWnd, const RECT& rcClient, const REC
     CDC dcShown;
     if (!m_bmpShown.CreateCompatibleBitmap(hDC, rcClient.right, rcClient.bottom) || !dcShown.CreateCompatibleDC(hDC))
         return false;
-    CSelectGuard select(dcShown, m_bmpShown.GetSafeHandle());
-    const bool bDrawn =
-        select.Selected() &&
-        ::SendMessageA(::GetParent(hWnd), WM_KX_DRAW_BENEATH, reinterpret_cast<WPARAM>(dcShown.GetSafeHdc()),
-                       reinterpret_cast<LPARAM>(&rcInParent)) == TRUE &&
-        DrawImage(dcShown, rcClient);
+    bool bDrawn = false;
+    {
+        CSelectGuard select(dcShown, m_bmpShown.GetSafeHandle());
+        bDrawn = select.Selected() &&
+                 ::SendMessageA(::GetParent(hWnd), WM_KX_DRAW_BENEATH, reinterpret_cast<WPARAM>(dcShown.GetSafeHdc()),
+                                reinterpret_cast<LPARAM>(&rcInParent)) == TRUE &&
+                 DrawImage(dcShown, rcClient);
+    }  // selected out: a bitmap still selected cannot be deleted
     if (!bDrawn)
         return m_bmpShown.DeleteObject(), false;
     m_rcShown = rcInParent;

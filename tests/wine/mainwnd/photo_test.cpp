@@ -161,6 +161,13 @@ TEST_F(PhotoTest, RepaintsCopyThePhotoBlendedOnce)
         nAsks = d.m_nDrawBeneath;
         Repaint(d);
         EXPECT_EQ(d.m_nDrawBeneath - nAsks, 2) << "the erase, and the photo blended again";
+
+        // Moved, the photo is blended over what lies beneath its new place.
+        ::MoveWindow(m_label, kRcPhoto.left + 8, kRcPhoto.top, kRcPhoto.right - kRcPhoto.left,
+                     kRcPhoto.bottom - kRcPhoto.top, FALSE);
+        nAsks = d.m_nDrawBeneath;
+        Repaint(d);
+        EXPECT_EQ(d.m_nDrawBeneath - nAsks, 2) << "moved";
     });
     dlg.Run();
 }
