@@ -17,7 +17,7 @@ const int kRepaintedControls[] = {IDC_BTN_SAVE,     IDC_BTN_PRINT,  IDC_BTN_QUER
 
 void CKarovexDlg::OnPaint()
 {
-    PaintBackground();
+    const BOOL bPictureDrawn = PaintBackground();
     // The window does not clip its children: the picture has just covered
     // them, and each draws itself again over it: a label without its
     // erase, which would draw the same picture, and one with no text not at
@@ -25,7 +25,8 @@ void CKarovexDlg::OnPaint()
     for (const int nID : kRepaintedControls)
     {
         const HWND hCtl = GetDlgItem(nID);
-        if (!::SendMessageA(hCtl, WM_KX_PARENT_DREW, 0, 0))
+        // Without the picture (it could not be loaded) no label is told it is there.
+        if (!bPictureDrawn || !::SendMessageA(hCtl, WM_KX_PARENT_DREW, 0, 0))
             ::InvalidateRect(hCtl, nullptr, FALSE);
     }
     if (m_worker.IsCardShown())
