@@ -14,11 +14,7 @@ END_MESSAGE_MAP()
 namespace
 {
 
-// How long a blank waits for the text that follows it before it is painted
-// on its own: far longer than a writer takes between the two, far shorter
-// than the eye notices.
 constexpr UINT_PTR kBlankTimer = 0x4B42;
-constexpr UINT kBlankWaitMs = 50;
 
 // Spaces only: a status line is blanked so before each new text.
 bool IsBlank(const char* psz)
@@ -101,7 +97,7 @@ LRESULT CTransparentStatic::OnSetText(WPARAM, LPARAM lParam)
         // text comes from another thread, which may be descheduled a moment
         // between its writes, so the label gives it time.
         m_bBlankPending = true;
-        ::SetTimer(m_hWnd, kBlankTimer, kBlankWaitMs, nullptr);
+        ::SetTimer(m_hWnd, kBlankTimer, m_nBlankWaitMs, nullptr);
         return lResult;
     }
     const bool bOnScreen = m_bBlankPending && m_strOnScreen == pszText;

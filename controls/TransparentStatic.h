@@ -42,6 +42,12 @@ public:
     // Repaints the label, then the parent beneath it, at once.
     void Refresh();
 
+    // How long a blank waits for the text that follows it before it is
+    // painted on its own: by default far longer than a writer takes
+    // between the two, far shorter than the eye notices.
+    static constexpr UINT kBlankWaitMs = 50;
+    void SetBlankWait(UINT nMs) { m_nBlankWaitMs = nMs; }
+
 protected:
     void PreSubclassWindow() override;
     LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
@@ -61,4 +67,5 @@ private:
 
     std::string m_strOnScreen;     // the text the last paint drew
     bool m_bBlankPending = false;  // a blank is set but not painted yet
+    UINT m_nBlankWaitMs = kBlankWaitMs;
 };

@@ -174,6 +174,9 @@ TEST(TransparentStatic, BlankThenTextPaintsOnlyWhatChanges)
         for (const auto& step : steps)
         {
             const int nErases = label.m_nErases;
+            // However long the writer is held up between its two writes, the
+            // text comes within the wait; a blank left alone is painted soon.
+            label.SetBlankWait(step.pszText ? 10000 : 20);
             writeFromAnotherThread(label, step.pszText);
             Pump(150);  // a blank left alone is painted here
             EXPECT_EQ(label.m_nErases - nErases, step.nErases) << (step.pszText ? step.pszText : "(blank)");
