@@ -3,6 +3,7 @@
 // picture stretched with halftone to the window's size, pixel for pixel.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "mainwnd/KeptPicture.h"
@@ -103,14 +104,21 @@ INSTANTIATE_TEST_SUITE_P(Made, KeptPicture,
                                            KeptCase{"StretchedAheadForAnotherSize", false, {640, 480}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Destroyed while its work ahead still runs: it waits for it, nothing leaks
-// or crashes.
+// Destroyed while its work ahead still runs: it waits for it and gives
+// back every GDI object and context it made.
 TEST(KeptPictureLife, EndsWhileWorkAheadRuns)
 {
+    const auto live = [] {
+        LONG nObjects = 0, nDCs = 0;
+        AfxGetLiveGdiCounts(&nObjects, &nDCs);
+        return std::make_pair(nObjects, nDCs);
+    };
+    const auto before = live();
     for (int i = 0; i < 5; ++i)
     {
         CKeptPicture picture(IDB_BACKGROUND);
         picture.Preload();
         picture.Prepare(SIZE{950, 700});
     }
+    EXPECT_EQ(live(), before);
 }
