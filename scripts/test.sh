@@ -30,7 +30,7 @@ run_ctest() {  # label dir
   grep -qE '\(Failed\)|Failed|Exception' "$log" && sed -n '/The following tests FAILED/,$p' "$log" >&2
   # The failing cases and where they failed, for the summary at the end.
   local d
-  d=$(grep -E '^\[  FAILED  \] [A-Za-z_]+\.[A-Za-z_]+|: Failure$' -A3 "$log" | head -60)
+  d=$(tr -d '\r' <"$log" | grep -aE '^\[  FAILED  \] [^ ]|: Failure$' -A3 | head -60)
   [ -z "$d" ] || details+="$d"$'\n'
 }
 
