@@ -38,7 +38,8 @@ public:
     void Start(HWND hWnd, UINT nMsg, const std::wstring& strFolder);
     // Ends the reading in progress and waits for its thread, a moment: the
     // folder's listing stops at the next file and the index's statements
-    // are cut short. Its results are not taken.
+    // are cut short (a wait for another program that holds the index, half
+    // a second at most, runs to its end). Its results are not taken.
     void Stop();
     bool IsReading() const { return m_bReading; }
     // The newest result not taken yet, or null.
