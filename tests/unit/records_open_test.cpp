@@ -229,11 +229,7 @@ TEST(RecordIndexOpen, OpenToReadOnlyReadsAnIndexOfThisVersion)
 {
     CTempDir dir;
     const std::string path = dir.File("records.db");
-    {
-        CRecordIndex index;
-        ASSERT_EQ(index.Open(path, kBusyMs), KxIndexState::Ready);
-        ASSERT_TRUE(index.Upsert(SampleRow("1", "A"), "2026-12-17T10:00:00"));
-    }
+    MakeIndex(path, 1);
     CRecordIndex look;
     ASSERT_EQ(look.OpenToRead(path, kBusyMs), KxIndexState::Ready);
     std::vector<KxRecordRow> rows;
@@ -260,11 +256,7 @@ TEST(RecordIndexOpen, TheJournalFilesStayForTheNextReader)
 {
     CTempDir dir;
     const std::string path = dir.File("records.db");
-    {
-        CRecordIndex index;
-        ASSERT_EQ(index.Open(path, kBusyMs), KxIndexState::Ready);
-        ASSERT_TRUE(index.Upsert(SampleRow("1", "A"), "2026-12-17T10:00:00"));
-    }
+    MakeIndex(path, 1);
     EXPECT_TRUE(std::filesystem::exists(path + "-wal"));
     EXPECT_TRUE(std::filesystem::exists(path + "-shm"));
     EXPECT_EQ(std::filesystem::file_size(path + "-wal"), 0u) << "checkpointed at close";

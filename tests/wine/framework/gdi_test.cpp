@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "framework/afxwin.h"
+#include "live_gdi.h"
 
 namespace
 {
@@ -60,11 +61,7 @@ TEST(Gdi, ObjectsReleaseTheirHandles)
 // given back; replacing a handle or failing to make one changes nothing.
 TEST(Gdi, LiveCountsFollowTheHandlesHeld)
 {
-    const auto counts = [] {
-        LONG nObjects = 0, nDCs = 0;
-        AfxGetLiveGdiCounts(&nObjects, &nDCs);
-        return std::make_pair(nObjects, nDCs);
-    };
+    const auto counts = LiveGdiCounts;
     const auto before = counts();
     {
         CClientDC screen(nullptr);

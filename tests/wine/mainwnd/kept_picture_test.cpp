@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "live_gdi.h"
 #include "mainwnd/KeptPicture.h"
 #include "res/resource.h"
 
@@ -108,17 +109,12 @@ INSTANTIATE_TEST_SUITE_P(Made, KeptPicture,
 // back every GDI object and context it made.
 TEST(KeptPictureLife, EndsWhileWorkAheadRuns)
 {
-    const auto live = [] {
-        LONG nObjects = 0, nDCs = 0;
-        AfxGetLiveGdiCounts(&nObjects, &nDCs);
-        return std::make_pair(nObjects, nDCs);
-    };
-    const auto before = live();
+    const auto before = LiveGdiCounts();
     for (int i = 0; i < 5; ++i)
     {
         CKeptPicture picture(IDB_BACKGROUND);
         picture.Preload();
         picture.Prepare(SIZE{950, 700});
     }
-    EXPECT_EQ(live(), before);
+    EXPECT_EQ(LiveGdiCounts(), before);
 }
