@@ -101,9 +101,7 @@ LRESULT CTransparentStatic::OnSetText(WPARAM, LPARAM lParam)
         return lResult;
     }
     const bool bOnScreen = m_bBlankPending && m_strOnScreen == pszText;
-    if (m_bBlankPending)
-        ::KillTimer(m_hWnd, kBlankTimer);
-    m_bBlankPending = false;
+    ForgetBlank();
     if (!bOnScreen)
     {
         InvalidateRect(nullptr, TRUE);
@@ -133,9 +131,7 @@ LRESULT CTransparentStatic::OnParentDrew(WPARAM, LPARAM)
     if (!text.empty() && !IsBlank(text.c_str()))
         return ::InvalidateRect(m_hWnd, nullptr, FALSE);
     m_strOnScreen = text;
-    if (m_bBlankPending)
-        ::KillTimer(m_hWnd, kBlankTimer);
-    m_bBlankPending = false;
+    ForgetBlank();
     return TRUE;
 }
 
@@ -144,8 +140,16 @@ LRESULT CTransparentStatic::OnParentDrew(WPARAM, LPARAM)
 void CTransparentStatic::OnPaint()
 {
     m_strOnScreen = WindowText();
-    m_bBlankPending = false;
+    ForgetBlank();
     Default();
+}
+
+// No blank waits any more: it was followed by a text, or is on the screen.
+void CTransparentStatic::ForgetBlank()
+{
+    if (m_bBlankPending)
+        ::KillTimer(m_hWnd, kBlankTimer);
+    m_bBlankPending = false;
 }
 
 HBRUSH CTransparentStatic::CtlColor(CDC* pDC, UINT)

@@ -64,6 +64,7 @@ protected:
 private:
     RECT GetRectInParent() const;
     std::string WindowText() const;
+    void ForgetBlank();
 
     std::string m_strOnScreen;     // the text the last paint drew
     bool m_bBlankPending = false;  // a blank is set but not painted yet

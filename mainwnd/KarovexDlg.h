@@ -67,9 +67,10 @@ private:
     BOOL SetupFonts();
     void StartReadThread();
 
+    // The picture's copy at the window's size, made ahead on a thread.
+    void PreparePicture();
     // The background picture over the whole client area, from the kept
     // copy; FALSE when it could not be loaded.
-    void PreparePicture();
     BOOL PaintBackground();
 
     // What the worker shows (see DlgReadView.cpp).

@@ -20,6 +20,8 @@ void CKeptPicture::Prepare(SIZE client)
     });
 }
 
+// The work ahead sends nothing to the window's thread, so that thread may
+// wait for it here without handling messages.
 void CKeptPicture::Wait()
 {
     if (m_ahead.joinable())

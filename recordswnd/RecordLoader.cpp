@@ -95,7 +95,7 @@ void CRecordLoader::Run(HWND hWnd, UINT nMsg, std::wstring strFolder)
     pLoad->bComplete = true;
     pLoad->bFolderExists = true;
     CRecordIndex index;
-    index.SetCancel(&m_bStop);  // a window closed or read again ends a reading at once
+    index.SetCancel(&m_bStop);  // a window closed or read again cuts the index's statements short
     pLoad->indexState = index.Open(strIndex, kIndexBusyMs);
     std::vector<KxFoundFile> files;
     std::vector<KxRecordRow> indexed;
