@@ -63,3 +63,4 @@ inline constexpr char kTxtRecExportName[] = "身份证记录";
 inline constexpr char kTxtRecExported[] = "已导出 %d 条记录";
 inline constexpr char kTxtRecExportFailed[] = "导出失败";
 inline constexpr char kTxtRecLoading[] = "正在读取记录...";
+inline constexpr char kTxtRecFolderIncomplete[] = "记录文件夹未能读完，列表可能不全";

@@ -8,7 +8,11 @@
 namespace
 {
 
-constexpr int kIndexBusyMs = 1000;
+// A save waits at most this long for another program's write; together with
+// the file layer's own retries it stays under a second.
+constexpr int kIndexBusyMs = 750;
+// An index that failed is left alone this long: a save in between costs nothing.
+constexpr std::chrono::seconds kRetryAfter(5);
 
 std::string TwoDigits(const std::string& text)
 {
@@ -16,6 +20,8 @@ std::string TwoDigits(const std::string& text)
 }
 
 }  // namespace
+
+CRecordIndexer::CRecordIndexer() : m_writer(kIndexBusyMs, kRetryAfter) {}
 
 void CRecordIndexer::SetShown(KxHolderField field, const char* pszText)
 {
@@ -47,18 +53,8 @@ void CRecordIndexer::RecordSaved(const std::wstring& widePath)
         return;
     const size_t slash = widePath.find_last_of(L'\\');
     const std::wstring folder = widePath.substr(0, slash + 1);
-    const std::string strIndexPath = AfxWideToUtf8(folder + L"records.db");
-    if (!m_index.IsOpen() || strIndexPath != m_strIndexPath)
-    {
-        m_index.Close();
-        m_strIndexPath = strIndexPath;
-        m_index.Open(strIndexPath, kIndexBusyMs);
-    }
-    // Locked, read-only, newer or broken: tried again at the next save.
-    if (!m_index.IsOpen())
-        return;
     SYSTEMTIME st{};
     ::GetLocalTime(&st);
-    m_index.Upsert(ShownRow(AfxWideToUtf8(widePath.substr(slash + 1))),
+    m_writer.Saved(AfxWideToUtf8(folder + L"records.db"), ShownRow(AfxWideToUtf8(widePath.substr(slash + 1))),
                    FormatIsoTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond));
 }

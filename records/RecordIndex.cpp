@@ -3,7 +3,7 @@
 #include "core/record_path.h"
 #include "records/SqliteDb.h"
 #include "records/SqliteTransaction.h"
-#include "records/record_query.h"
+#include "records/quick_check.h"
 #include "records/record_schema.h"
 #include "records/set_aside.h"
 
@@ -13,22 +13,32 @@ namespace
 constexpr const char kColumns[] = "id_number, name, sex, nation, birth_date, address, issuer, validity, file_name,"
                                   " first_saved, last_saved, save_count";
 
+// Codes of our own, in SQLite's terms, for what SQLite has no code for: an
+// index made by a newer program (SQLITE_FORMAT is unused by SQLite itself)
+// and a file another program holds unshared (busy, as a lock would be).
+constexpr int kNewerSchema = SQLITE_FORMAT;
+
 bool IsCorrupt(int rc)
 {
     const int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+// The one map from what SQLite answered to what the window says.
 KxIndexState StateOf(int rc)
 {
     switch (rc & 0xff)
     {
+    case SQLITE_OK:
+        return KxIndexState::Ready;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return KxIndexState::Locked;
     case SQLITE_READONLY:
     case SQLITE_PERM:
         return KxIndexState::ReadOnly;
+    case kNewerSchema:
+        return KxIndexState::NewerSchema;
     default:
         return KxIndexState::Failed;
     }
@@ -50,16 +60,18 @@ bool HeldByAnother(int rc, int nSystemError)
 }
 
 // The check reads every page: a damaged index found at open is set aside
-// before anything is written into it.
+// before anything is written into it. A page that could not be read is not
+// damage (see QuickCheckVerdict).
 int QuickCheck(CSqliteDb& db)
 {
     CSqliteStatement stmt(db, "PRAGMA quick_check");
     if (!stmt.IsValid())
         return stmt.ErrorCode();
-    const int rc = stmt.Step();
-    if (rc != SQLITE_ROW)
-        return rc;
-    return stmt.ColumnText(0) == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+    std::vector<std::string> lines;
+    int rc = SQLITE_ROW;
+    while ((rc = stmt.Step()) == SQLITE_ROW)
+        lines.push_back(stmt.ColumnText(0));
+    return rc == SQLITE_DONE ? QuickCheckVerdict(lines) : rc;
 }
 
 int SwitchToWal(CSqliteDb& db)
@@ -75,20 +87,6 @@ int SwitchToWal(CSqliteDb& db)
     return stmt.ColumnText(0) == "wal" ? SQLITE_OK : SQLITE_READONLY;
 }
 
-// Switching a new file to WAL needs it to itself, and SQLite answers busy at
-// once there rather than calling the busy handler: wait as the handler would.
-int UseWal(CSqliteDb& db, int nBusyMs)
-{
-    constexpr int kPauseMs = 10;
-    for (int waited = 0;; waited += kPauseMs)
-    {
-        const int rc = SwitchToWal(db);
-        if ((rc & 0xff) != SQLITE_BUSY || waited >= nBusyMs)
-            return rc;
-        sqlite3_sleep(kPauseMs);
-    }
-}
-
 // The -wal and -shm files stay when the last writer closes, so that a later
 // reader, such as each opening of the records window, finds them rather than
 // looking for missing files and making them: beside 100,000 records, each
@@ -96,11 +94,14 @@ int UseWal(CSqliteDb& db, int nBusyMs)
 // case-insensitive file system emulated over one that is not (Wine), about
 // a third of a second per reader in all. With a size limit, the last writer
 // empties the -wal as it closes, and a long-running one keeps it small.
-void KeepJournalFiles(CSqliteDb& db)
+// Deleted rows are overwritten, not left in free pages: an operator who
+// deletes a record means the holder's data.
+void SetUpWriter(CSqliteDb& db)
 {
     int nKeep = 1;
     sqlite3_file_control(db.Handle(), "main", SQLITE_FCNTL_PERSIST_WAL, &nKeep);
     db.Exec("PRAGMA journal_size_limit = 4194304");
+    db.Exec("PRAGMA secure_delete = ON");
 }
 
 void ReadRow(const CSqliteStatement& stmt, KxRecordRow& row)
@@ -114,8 +115,10 @@ void ReadRow(const CSqliteStatement& stmt, KxRecordRow& row)
     row.bIndexed = true;
 }
 
-// Reads into the rows already there, so that the strings of the last query
-// are reused rather than allocated again.
+// Reads into the rows already there, so that the strings of the last reading
+// are reused rather than allocated again. A number that could not name a
+// record (a row planted by hand) is skipped here, before anything can make
+// a path, a command line or a spreadsheet cell of it.
 bool ReadRows(CSqliteStatement& stmt, std::vector<KxRecordRow>& rows)
 {
     std::size_t count = 0;
@@ -124,7 +127,9 @@ bool ReadRows(CSqliteStatement& stmt, std::vector<KxRecordRow>& rows)
     {
         if (count == rows.size())
             rows.emplace_back();
-        ReadRow(stmt, rows[count++]);
+        ReadRow(stmt, rows[count]);
+        if (IsSafeRecordName(rows[count].idNumber))
+            ++count;
     }
     rows.resize(rc == SQLITE_DONE ? count : 0);
     return rc == SQLITE_DONE;
@@ -135,16 +140,59 @@ bool ReadRows(CSqliteStatement& stmt, std::vector<KxRecordRow>& rows)
 CRecordIndex::CRecordIndex() = default;
 CRecordIndex::~CRecordIndex() = default;
 
-// SQLite asks every so many steps of a statement whether to go on.
-void CRecordIndex::AllowCancel()
+bool CRecordIndex::Cancelled() const
 {
-    constexpr int kStepsBetweenAsks = 1000;
-    if (!m_pCancel)
-        return;
-    sqlite3_progress_handler(
-        m_pDb->Handle(), kStepsBetweenAsks,
-        [](void* pCancel) { return static_cast<const std::atomic<bool>*>(pCancel)->load() ? 1 : 0; },
-        const_cast<std::atomic<bool>*>(m_pCancel));
+    return m_pCancel && m_pCancel->load();
+}
+
+// Notes the code of a call that failed; false for the caller to return.
+bool CRecordIndex::Failed(int rc)
+{
+    m_nLastCode = rc;
+    return false;
+}
+
+// Waits for another writer in short sleeps, as sqlite3_busy_timeout would,
+// but gives up at once when cancelled: closing the records window never
+// waits for another program.
+int CRecordIndex::OnBusy(void* pThis, int nCount)
+{
+    constexpr int kPauseMs = 10;
+    auto* self = static_cast<CRecordIndex*>(pThis);
+    const auto now = std::chrono::steady_clock::now();
+    if (nCount == 0)
+        self->m_busySince = now;
+    if (self->Cancelled() || now - self->m_busySince >= std::chrono::milliseconds(self->m_nBusyMs))
+        return 0;
+    sqlite3_sleep(kPauseMs);
+    return self->Cancelled() ? 0 : 1;
+}
+
+// Opens the connection with the waits and the cancelling every use needs.
+// SQLite's Windows layer retries a file held unshared a few times on open
+// (bounded where it is compiled, third_party/sqlite); that is no busy wait.
+int CRecordIndex::OpenFile(const std::string& strPath, int nFlags, int nBusyMs)
+{
+    Close();
+    m_nBusyMs = nBusyMs;
+    if (Cancelled())
+        return SQLITE_INTERRUPT;
+    m_pDb = std::make_unique<CSqliteDb>();
+    // One thread at a time per connection, so SQLite's own mutex is not needed.
+    const int rc = m_pDb->Open(strPath, nFlags | SQLITE_OPEN_NOMUTEX);
+    if (rc != SQLITE_OK)
+        return HeldByAnother(rc, m_pDb->OpenSystemError()) ? SQLITE_BUSY : rc;
+    sqlite3_busy_handler(m_pDb->Handle(), &CRecordIndex::OnBusy, this);
+    if (m_pCancel)
+    {
+        // SQLite asks every so many steps of a statement whether to go on.
+        constexpr int kStepsBetweenAsks = 1000;
+        sqlite3_progress_handler(
+            m_pDb->Handle(), kStepsBetweenAsks,
+            [](void* pCancel) { return static_cast<const std::atomic<bool>*>(pCancel)->load() ? 1 : 0; },
+            const_cast<std::atomic<bool>*>(m_pCancel));
+    }
+    return SQLITE_OK;
 }
 
 bool CRecordIndex::IsOpen() const
@@ -159,90 +207,108 @@ void CRecordIndex::Close()
 
 KxIndexState CRecordIndex::Open(const std::string& strPath, int nBusyMs)
 {
-    Close();
     m_strSetAside.clear();
-    bool bCorrupt = false;
-    const KxIndexState state = OpenOnce(strPath, nBusyMs, bCorrupt);
-    if (!bCorrupt)
-        return state;
-    m_strSetAside = SetAsideDatabase(strPath, LocalStamp());
-    if (m_strSetAside.empty())
-        return KxIndexState::Failed;
-    const KxIndexState fresh = OpenOnce(strPath, nBusyMs, bCorrupt);
-    if (fresh == KxIndexState::Ready)
-        return KxIndexState::SetAside;
-    return bCorrupt ? KxIndexState::Failed : fresh;
-}
-
-// Leaves the connection open only when Ready; bCorrupt asks the caller to set
-// the file aside.
-KxIndexState CRecordIndex::OpenOnce(const std::string& strPath, int nBusyMs, bool& bCorrupt)
-{
-    bCorrupt = false;
-    KxIndexState state = Connect(strPath, nBusyMs, bCorrupt);
-    if (state != KxIndexState::Ready)
+    int rc = Connect(strPath, nBusyMs);
+    if (IsCorrupt(rc))
+    {
         Close();
-    return state;
+        // A file that cannot be set aside whole (a journal held open by
+        // another program, say) stays where it was: unavailable for now.
+        m_strSetAside = SetAsideDatabase(strPath, LocalStamp());
+        if (m_strSetAside.empty())
+        {
+            m_nLastCode = rc;
+            return KxIndexState::Failed;
+        }
+        rc = Connect(strPath, nBusyMs);
+        if (rc == SQLITE_OK)
+            return KxIndexState::SetAside;
+        if (IsCorrupt(rc))
+            rc = SQLITE_ERROR;  // a new file is never damaged: something else is wrong
+    }
+    if (rc != SQLITE_OK)
+        Close();
+    m_nLastCode = rc;
+    return StateOf(rc);
 }
 
-KxIndexState CRecordIndex::Connect(const std::string& strPath, int nBusyMs, bool& bCorrupt)
+// Opens, checks and migrates; the SQLite result code (kNewerSchema for an
+// index made by a newer program).
+int CRecordIndex::Connect(const std::string& strPath, int nBusyMs)
 {
-    m_pDb = std::make_unique<CSqliteDb>();
-    // One thread at a time per connection, so SQLite's own mutex is not needed.
-    int rc = m_pDb->Open(strPath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
+    int rc = OpenFile(strPath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nBusyMs);
     if (rc != SQLITE_OK)
-        return HeldByAnother(rc, m_pDb->OpenSystemError()) ? KxIndexState::Locked : StateOf(rc);
-    sqlite3_busy_timeout(m_pDb->Handle(), nBusyMs);
-    AllowCancel();
-    KeepJournalFiles(*m_pDb);
+        return rc;
+    SetUpWriter(*m_pDb);
     // SQLite falls back to reading a file it may not write.
     if (sqlite3_db_readonly(m_pDb->Handle(), "main") == 1)
-        return KxIndexState::ReadOnly;
+        return SQLITE_READONLY;
     int version = 0;
     rc = ReadSchemaVersion(*m_pDb, version);
     if (rc == SQLITE_OK && version > RecordSchemaVersion())
-        return KxIndexState::NewerSchema;
+        return kNewerSchema;
     if (rc == SQLITE_OK && version > 0)
         rc = QuickCheck(*m_pDb);
     if (rc == SQLITE_OK)
-        rc = UseWal(*m_pDb, nBusyMs);
+        rc = UseWal();
     if (rc == SQLITE_OK && version < RecordSchemaVersion())
         rc = MigrateSchema(*m_pDb, version);
     if (rc == SQLITE_OK && version > RecordSchemaVersion())
-        return KxIndexState::NewerSchema;
-    bCorrupt = IsCorrupt(rc);
-    return rc == SQLITE_OK ? KxIndexState::Ready : StateOf(rc);
+        return kNewerSchema;
+    return rc;
+}
+
+// Switching a new file to WAL needs it to itself, and SQLite answers busy at
+// once there rather than calling the busy handler: wait as it would.
+int CRecordIndex::UseWal()
+{
+    for (int n = 0;; ++n)
+    {
+        const int rc = SwitchToWal(*m_pDb);
+        if ((rc & 0xff) != SQLITE_BUSY || !OnBusy(this, n))
+            return rc;
+    }
 }
 
 KxIndexState CRecordIndex::OpenToRead(const std::string& strPath, int nBusyMs)
 {
-    Close();
+    return OpenAsIs(strPath, SQLITE_OPEN_READONLY, nBusyMs);
+}
+
+KxIndexState CRecordIndex::OpenToWrite(const std::string& strPath, int nBusyMs)
+{
+    return OpenAsIs(strPath, SQLITE_OPEN_READWRITE, nBusyMs);
+}
+
+KxIndexState CRecordIndex::OpenAsIs(const std::string& strPath, int nFlags, int nBusyMs)
+{
     m_strSetAside.clear();
-    m_pDb = std::make_unique<CSqliteDb>();
-    int rc = m_pDb->Open(strPath, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
-    KxIndexState state = KxIndexState::Failed;
+    const int rc = ConnectAsIs(strPath, nFlags, nBusyMs);
     if (rc != SQLITE_OK)
-        state = HeldByAnother(rc, m_pDb->OpenSystemError()) ? KxIndexState::Locked : StateOf(rc);
-    else
-    {
-        sqlite3_busy_timeout(m_pDb->Handle(), nBusyMs);
-        AllowCancel();
-        int version = 0;
-        rc = ReadSchemaVersion(*m_pDb, version);
-        state = rc != SQLITE_OK                    ? StateOf(rc)
-                : version > RecordSchemaVersion()  ? KxIndexState::NewerSchema
-                : version == RecordSchemaVersion() ? KxIndexState::Ready
-                                                   : KxIndexState::Failed;
-    }
-    if (state != KxIndexState::Ready)
         Close();
-    return state;
+    m_nLastCode = rc;
+    return StateOf(rc);
+}
+
+int CRecordIndex::ConnectAsIs(const std::string& strPath, int nFlags, int nBusyMs)
+{
+    int rc = OpenFile(strPath, nFlags, nBusyMs);
+    if (rc == SQLITE_OK && (nFlags & SQLITE_OPEN_READWRITE))
+        SetUpWriter(*m_pDb);
+    int version = 0;
+    if (rc == SQLITE_OK)
+        rc = ReadSchemaVersion(*m_pDb, version);
+    if (rc != SQLITE_OK)
+        return rc;
+    return version > RecordSchemaVersion() ? kNewerSchema : version == RecordSchemaVersion() ? SQLITE_OK : SQLITE_ERROR;
 }
 
 bool CRecordIndex::Upsert(const KxRecordRow& row, const std::string& strSavedAt)
 {
-    if (!IsOpen() || !IsSafeRecordName(row.idNumber))
-        return false;
+    if (!IsOpen())
+        return Failed(SQLITE_MISUSE);
+    if (!IsSafeRecordName(row.idNumber))
+        return Failed(SQLITE_CONSTRAINT);
     // Made first so that it rolls back after the statement is finalised.
     CSqliteTransaction transaction(*m_pDb);
     CSqliteStatement stmt(*m_pDb,
@@ -253,80 +319,75 @@ bool CRecordIndex::Upsert(const KxRecordRow& row, const std::string& strSavedAt)
                           " nation = excluded.nation, birth_date = excluded.birth_date, address = excluded.address,"
                           " issuer = excluded.issuer, validity = excluded.validity, file_name = excluded.file_name,"
                           " last_saved = excluded.last_saved, save_count = save_count + 1");
+    if (!stmt.IsValid())
+        return Failed(stmt.ErrorCode());
     const std::string* values[] = {&row.idNumber, &row.name,   &row.sex,      &row.nation,   &row.birthDate,
                                    &row.address,  &row.issuer, &row.validity, &row.fileName, &strSavedAt};
-    bool bBound = stmt.IsValid();
-    for (int i = 0; bBound && i < static_cast<int>(std::size(values)); ++i)
-        bBound = stmt.BindText(i + 1, *values[i]);
-    return bBound && transaction.Begin() == SQLITE_OK && stmt.Step() == SQLITE_DONE &&
-           transaction.Commit() == SQLITE_OK;
-}
-
-// The number by LIKE (ASCII letters in any case: "x" finds "X"), the name by
-// instr (bytes exactly as typed). On 100,000 rows, walking the index on
-// last_saved in order costs a lookup of every row, about five times a plain
-// scan of the table; so the table is scanned and the rows sorted here. A
-// period lets SQLite take the index, which pays while the period holds a
-// small part of the rows.
-bool CRecordIndex::Query(const std::string& strSearch, const std::string& strCutoff, std::vector<KxRecordRow>& rows)
-{
-    if (!IsOpen())
-    {
-        rows.clear();
-        return false;
-    }
-    std::string strSql = std::string("SELECT ") + kColumns +
-                         " FROM records WHERE (id_number LIKE ?1 ESCAPE '\\' OR instr(name, ?2) > 0)";
-    if (!strCutoff.empty())
-        strSql += " AND last_saved >= ?3";
-    CSqliteStatement stmt(*m_pDb, strSql.c_str());
-    const bool bBound = stmt.BindText(1, ContainsPattern(strSearch)) && stmt.BindText(2, strSearch) &&
-                        (strCutoff.empty() || stmt.BindText(3, strCutoff));
-    if (!bBound || !ReadRows(stmt, rows))
-    {
-        rows.clear();
-        return false;
-    }
-    SortRows(rows, KxRecordColumn::Saved, false);
-    return true;
+    for (int i = 0; i < static_cast<int>(std::size(values)); ++i)
+        if (!stmt.BindText(i + 1, *values[i]))
+            return Failed(m_pDb->ErrorCode());
+    int rc = transaction.Begin();
+    if (rc == SQLITE_OK)
+        rc = stmt.Step() == SQLITE_DONE ? transaction.Commit() : m_pDb->ErrorCode();
+    return rc == SQLITE_OK ? (m_nLastCode = SQLITE_OK, true) : Failed(rc);
 }
 
 bool CRecordIndex::Newest(int nCount, std::vector<KxRecordRow>& rows)
 {
-    if (!IsOpen())
-    {
-        rows.clear();
-        return false;
-    }
     const std::string strSql =
         std::string("SELECT ") + kColumns + " FROM records ORDER BY last_saved DESC, id_number LIMIT ?1";
-    CSqliteStatement stmt(*m_pDb, strSql.c_str());
-    if (!stmt.BindInt(1, nCount) || !ReadRows(stmt, rows))
+    if (IsOpen())
     {
-        rows.clear();
-        return false;
+        CSqliteStatement stmt(*m_pDb, strSql.c_str());
+        if (stmt.BindInt(1, nCount) && ReadRows(stmt, rows))
+            return true;
     }
-    return true;
+    rows.clear();
+    return false;
 }
 
 bool CRecordIndex::AllRows(std::vector<KxRecordRow>& rows)
 {
-    return Query("", "", rows);
+    const std::string strSql = std::string("SELECT ") + kColumns + " FROM records";
+    if (IsOpen())
+    {
+        CSqliteStatement stmt(*m_pDb, strSql.c_str());
+        if (ReadRows(stmt, rows))
+            return true;
+    }
+    rows.clear();
+    return false;
+}
+
+// Runs one DELETE per row in one transaction, all or none.
+bool CRecordIndex::DeleteEach(const char* szSql, std::size_t nRows,
+                              const std::function<bool(CSqliteStatement&, std::size_t)>& bind)
+{
+    if (!IsOpen())
+        return Failed(SQLITE_MISUSE);
+    CSqliteTransaction transaction(*m_pDb);
+    CSqliteStatement stmt(*m_pDb, szSql);
+    if (!stmt.IsValid() || transaction.Begin() != SQLITE_OK)
+        return Failed(m_pDb->ErrorCode());
+    for (std::size_t i = 0; i < nRows; ++i)
+    {
+        stmt.Reset();
+        if (!bind(stmt, i) || stmt.Step() != SQLITE_DONE)
+            return Failed(m_pDb->ErrorCode());
+    }
+    return transaction.Commit() == SQLITE_OK ? (m_nLastCode = SQLITE_OK, true) : Failed(m_pDb->ErrorCode());
 }
 
 bool CRecordIndex::Remove(const std::vector<std::string>& ids)
 {
-    if (!IsOpen())
-        return false;
-    CSqliteTransaction transaction(*m_pDb);
-    CSqliteStatement stmt(*m_pDb, "DELETE FROM records WHERE id_number = ?1");
-    if (!stmt.IsValid() || transaction.Begin() != SQLITE_OK)
-        return false;
-    for (const std::string& id : ids)
-    {
-        stmt.Reset();
-        if (!stmt.BindText(1, id) || stmt.Step() != SQLITE_DONE)
-            return false;
-    }
-    return transaction.Commit() == SQLITE_OK;
+    return DeleteEach("DELETE FROM records WHERE id_number = ?1", ids.size(),
+                      [&ids](CSqliteStatement& stmt, std::size_t i) { return stmt.BindText(1, ids[i]); });
+}
+
+bool CRecordIndex::Forget(const std::vector<KxRecordRow>& rows)
+{
+    return DeleteEach("DELETE FROM records WHERE id_number = ?1 AND last_saved = ?2", rows.size(),
+                      [&rows](CSqliteStatement& stmt, std::size_t i) {
+                          return stmt.BindText(1, rows[i].idNumber) && stmt.BindText(2, rows[i].lastSaved);
+                      });
 }

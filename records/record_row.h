@@ -13,23 +13,3 @@ struct KxRecordRow
     int nSaveCount = 0;
     bool bIndexed = true;  // false: a record image the index has no row for
 };
-
-// The period the window filters on; each counts whole local days, today
-// included.
-enum class KxPeriod
-{
-    Today,
-    Last7Days,
-    Last30Days,
-    All
-};
-
-// The list's sortable columns.
-enum class KxRecordColumn
-{
-    IdNumber,
-    Name,
-    Sex,
-    BirthDate,
-    Saved
-};

@@ -1,6 +1,7 @@
 #include "records/record_scan.h"
 
 #include "core/record_path.h"
+#include "records/RecordIndex.h"
 
 #include <unordered_set>
 
@@ -38,7 +39,8 @@ KxRecordRow UnindexedRow(const std::string& number, const KxFoundFile& file)
 
 }  // namespace
 
-KxScanResult ReconcileRecords(const std::vector<KxRecordRow>& indexed, const std::vector<KxFoundFile>& files)
+KxScanResult ReconcileRecords(const std::vector<KxRecordRow>& indexed, const std::vector<KxFoundFile>& files,
+                              KxListing listing)
 {
     std::unordered_set<std::string> onDisk;
     for (const KxFoundFile& file : files)
@@ -52,8 +54,8 @@ KxScanResult ReconcileRecords(const std::vector<KxRecordRow>& indexed, const std
     for (const KxRecordRow& row : indexed)
     {
         std::string key = FoldAscii(row.idNumber);
-        if (onDisk.count(key) == 0)
-            result.droppedIds.push_back(row.idNumber);
+        if (listing == KxListing::Whole && onDisk.count(key) == 0)
+            result.dropped.push_back(row);
         else if (listed.insert(std::move(key)).second)
             result.rows.push_back(row);
     }
@@ -64,4 +66,19 @@ KxScanResult ReconcileRecords(const std::vector<KxRecordRow>& indexed, const std
             result.rows.push_back(UnindexedRow(number, file));
     }
     return result;
+}
+
+bool ReadRecords(CRecordIndex& index, const KxListFolderFn& listFolder, KxScanResult& result)
+{
+    std::vector<KxRecordRow> indexed;
+    if (index.IsOpen() && !index.AllRows(indexed))
+        indexed.clear();
+    std::vector<KxFoundFile> files;
+    const KxListing listing = listFolder(files);
+    if (listing == KxListing::Stopped)
+        return false;
+    result = ReconcileRecords(indexed, files, listing);
+    if (index.IsOpen() && !result.dropped.empty())
+        index.Forget(result.dropped);
+    return true;
 }

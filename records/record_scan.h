@@ -3,8 +3,11 @@
 
 #include "records/record_row.h"
 
+#include <functional>
 #include <string>
 #include <vector>
+
+class CRecordIndex;
 
 // A file found in CardBmp\.
 struct KxFoundFile
@@ -15,12 +18,33 @@ struct KxFoundFile
 
 struct KxScanResult
 {
-    std::vector<KxRecordRow> rows;        // to list: indexed rows with a file, and record files with no row
-    std::vector<std::string> droppedIds;  // indexed rows whose file is gone
+    std::vector<KxRecordRow> rows;     // to list: indexed rows with a file, and record files with no row
+    std::vector<KxRecordRow> dropped;  // indexed rows whose file is gone, as they were read
+};
+
+// How a listing of the folder ended.
+enum class KxListing
+{
+    Whole,
+    Partial,  // the folder could not be read to its end (gone, denied, a network error)
+    Stopped   // asked to stop: nothing is to be made of it
 };
 
 // Record files are "<number>.jpg" (extension in any case) with a number
 // IsSafeRecordName accepts; numbers compare with ASCII letters in any case,
 // as Windows compares file names. Other files are ignored. Indexed rows keep
-// their order, files without a row follow in the folder's order.
-KxScanResult ReconcileRecords(const std::vector<KxRecordRow>& indexed, const std::vector<KxFoundFile>& files);
+// their order, files without a row follow in the folder's order. After a
+// listing that was not whole, no row counts as gone: every indexed row is
+// listed and none dropped.
+KxScanResult ReconcileRecords(const std::vector<KxRecordRow>& indexed, const std::vector<KxFoundFile>& files,
+                              KxListing listing = KxListing::Whole);
+
+// Lists the folder's files into its argument.
+using KxListFolderFn = std::function<KxListing(std::vector<KxFoundFile>&)>;
+
+// The records as they are: the index's rows (when it is open) read before
+// the folder, since a save writes its file before its row, so that a save
+// landing in between lists its file, never drops its row; then the rows
+// whose file is gone forgotten, each only while unchanged since it was read.
+// False when stopped.
+bool ReadRecords(CRecordIndex& index, const KxListFolderFn& listFolder, KxScanResult& result);

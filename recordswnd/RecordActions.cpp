@@ -13,8 +13,8 @@
 #include "framework/afxconv.h"
 #include "reader/RecordPrint.h"
 #include "records/record_csv.h"
-#include "records/record_query.h"
 #include "recordswnd/RecordsDlg.h"
+#include "recordswnd/record_list.h"
 
 namespace
 {
@@ -63,7 +63,9 @@ void CRecordsDlg::OnBnClickedPrint()
     if (rows.empty())
         return Notify(kTxtRecSelectFirst);
     // The record in front of the operator: the first selected, one job.
-    PrintRecord(AfxWideToAnsi(m_folder.PathOf(rows.front()).c_str()));
+    const std::wstring strPath = m_folder.PathOf(rows.front());
+    if (!strPath.empty())
+        PrintRecord(AfxWideToAnsi(strPath.c_str()));
 }
 
 void CRecordsDlg::OnBnClickedOpenFolder()
@@ -71,8 +73,12 @@ void CRecordsDlg::OnBnClickedOpenFolder()
     const std::vector<KxRecordRow> rows = SelectedRows();
     if (rows.empty())
         return Notify(kTxtRecSelectFirst);
-    // The path is the folder's own file, quoted as one argument.
-    const std::wstring strArgs = L"/select,\"" + m_folder.PathOf(rows.front()) + L"\"";
+    // The path is the folder's own file (of a checked number: no quote can
+    // end the argument early), quoted as one argument.
+    const std::wstring strPath = m_folder.PathOf(rows.front());
+    if (strPath.empty())
+        return;
+    const std::wstring strArgs = L"/select,\"" + strPath + L"\"";
     ::ShellExecuteW(m_hWnd, L"open", L"explorer.exe", strArgs.c_str(), nullptr, SW_SHOWNORMAL);
 }
 
@@ -111,8 +117,9 @@ void CRecordsDlg::OnBnClickedDelete()
     if (::MessageBoxA(m_hWnd, strQuestion, kTxtRecDeleteCaption, MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) != IDOK)
         return;
     m_preview.Load(std::wstring());
-    const int nFailed = m_folder.Delete(rows);
+    std::vector<std::string> deletedIds;
+    const int nFailed = m_folder.Delete(rows, deletedIds);
     m_strNotice = nFailed ? Formatted(kTxtRecDeleteFailed, nFailed) : CString();
     Refilter({});
-    Reload();  // the index forgets them as the folder is read again
+    Reload(std::move(deletedIds));  // their rows go from the index first, before the folder is read again
 }

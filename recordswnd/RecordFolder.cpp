@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "core/record_path.h"
 #include "framework/afxconv.h"
 
 void CRecordFolder::SetAppDir(const CString& strAppDir)
@@ -18,24 +19,32 @@ void CRecordFolder::Apply(KxRecordLoad&& load)
 {
     m_indexState = load.indexState;
     m_bFolderExists = load.bFolderExists;
+    m_bFolderIncomplete = load.bFolderIncomplete;
     m_vecRows = std::move(load.rows);
 }
 
 std::wstring CRecordFolder::PathOf(const KxRecordRow& row) const
 {
-    // Listed numbers passed IsSafeRecordName as file names; a file name
-    // read from the index is never made into a path.
+    // Listed numbers were checked as they were read; checked again here, on
+    // every path to the file system and the shell. A file name read from the
+    // index is never made into a path.
+    if (!IsSafeRecordName(row.idNumber))
+        return std::wstring();
     return m_strFolder + AfxUtf8ToWide(row.idNumber) + L".jpg";
 }
 
-int CRecordFolder::Delete(const std::vector<KxRecordRow>& rows)
+int CRecordFolder::Delete(const std::vector<KxRecordRow>& rows, std::vector<std::string>& deletedIds)
 {
     int nFailed = 0;
     std::unordered_set<std::string> deleted;
     for (const KxRecordRow& row : rows)
     {
-        if (::DeleteFileW(PathOf(row).c_str()) || ::GetLastError() == ERROR_FILE_NOT_FOUND)
+        const std::wstring strPath = PathOf(row);
+        if (!strPath.empty() && (::DeleteFileW(strPath.c_str()) || ::GetLastError() == ERROR_FILE_NOT_FOUND))
+        {
             deleted.insert(row.idNumber);
+            deletedIds.push_back(row.idNumber);
+        }
         else
             ++nFailed;
     }

@@ -21,22 +21,25 @@ public:
     void Apply(KxRecordLoad&& load);
     KxIndexState IndexState() const { return m_indexState; }
     bool FolderExists() const { return m_bFolderExists; }
+    bool FolderIncomplete() const { return m_bFolderIncomplete; }
 
     // Every record: the index's rows with a file, and the files without a
     // row. The window sorts them in place.
     std::vector<KxRecordRow>& Rows() { return m_vecRows; }
 
-    // The image's full path, made from the record's checked number.
+    // The image's full path, made from the record's number; "" for a number
+    // that could name no record, of which no path is ever made.
     std::wstring PathOf(const KxRecordRow& row) const;
 
-    // Deletes the records' images and takes them off the list; the next
-    // reading drops their rows from the index. Returns how many could not
-    // be deleted.
-    int Delete(const std::vector<KxRecordRow>& rows);
+    // Deletes the records' images and takes them off the list. deletedIds:
+    // the numbers whose image is gone now, for their rows to go from the
+    // index too. Returns how many could not be deleted.
+    int Delete(const std::vector<KxRecordRow>& rows, std::vector<std::string>& deletedIds);
 
 private:
     std::wstring m_strFolder;
     KxIndexState m_indexState = KxIndexState::Failed;
     bool m_bFolderExists = false;
+    bool m_bFolderIncomplete = false;
     std::vector<KxRecordRow> m_vecRows;
 };

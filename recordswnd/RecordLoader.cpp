@@ -28,31 +28,47 @@ bool IsFolder(const std::wstring& strPath)
     return dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// The folder's .jpg files with their times; false when stopped midway.
-bool ReadFolder(const std::wstring& strFolder, const std::atomic<bool>& bStop, std::vector<KxFoundFile>& files)
+// The folder's .jpg files with their times. Only "no such file" ends a
+// listing whole: a folder gone, denied or dropped midway lists what it can
+// and says so, so that no row is taken for gone.
+KxListing ReadFolder(const std::wstring& strFolder, const std::atomic<bool>& bStop, std::vector<KxFoundFile>& files)
 {
     WIN32_FIND_DATAW data{};
     const HANDLE hFind = ::FindFirstFileExW((strFolder + L"*.jpg").c_str(), FindExInfoBasic, &data,
                                             FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (hFind == INVALID_HANDLE_VALUE)
-        return true;
-    do
+        return ::GetLastError() == ERROR_FILE_NOT_FOUND ? KxListing::Whole : KxListing::Partial;
+    KxListing listing = KxListing::Whole;
+    for (;;)
     {
         if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             files.push_back({AfxWideToUtf8(data.cFileName), LocalIso(data.ftLastWriteTime)});
-    } while (!bStop && ::FindNextFileW(hFind, &data));
+        if (bStop)
+        {
+            listing = KxListing::Stopped;
+            break;
+        }
+        if (!::FindNextFileW(hFind, &data))
+        {
+            if (::GetLastError() != ERROR_NO_MORE_FILES)
+                listing = KxListing::Partial;
+            break;
+        }
+    }
     ::FindClose(hFind);
-    return !bStop;
+    return listing;
 }
 
 }  // namespace
 
-void CRecordLoader::Start(HWND hWnd, UINT nMsg, const std::wstring& strFolder)
+void CRecordLoader::Start(HWND hWnd, UINT nMsg, const std::wstring& strFolder, std::vector<std::string> forgetIds)
 {
     Stop();
     m_bStop = false;
     m_bReading = true;
-    m_thread = std::thread([this, hWnd, nMsg, strFolder] { Run(hWnd, nMsg, strFolder); });
+    m_thread = std::thread([this, hWnd, nMsg, strFolder, forgetIds = std::move(forgetIds)] {
+        Run(hWnd, nMsg, strFolder, forgetIds);
+    });
 }
 
 void CRecordLoader::Stop()
@@ -82,36 +98,45 @@ void CRecordLoader::Deliver(HWND hWnd, UINT nMsg, std::unique_ptr<KxRecordLoad> 
     ::PostMessageW(hWnd, nMsg, 0, 0);
 }
 
-void CRecordLoader::Run(HWND hWnd, UINT nMsg, std::wstring strFolder)
+void CRecordLoader::Run(HWND hWnd, UINT nMsg, const std::wstring& strFolder, const std::vector<std::string>& forgetIds)
 {
     const bool bFolderExists = IsFolder(strFolder);
     // No folder, no records: the index is not made ahead of the first save.
     if (!bFolderExists)
-        return Deliver(hWnd, nMsg, std::make_unique<KxRecordLoad>(KxRecordLoad{true, KxIndexState::Failed, false, {}}));
+        return Deliver(hWnd, nMsg,
+                       std::make_unique<KxRecordLoad>(KxRecordLoad{true, KxIndexState::Failed, false, false, {}}));
     const std::string strIndex = AfxWideToUtf8(strFolder + L"records.db");
+    if (!forgetIds.empty())
+        ForgetDeleted(strIndex, forgetIds);
     DeliverFirstPage(hWnd, nMsg, strIndex);
 
     auto pLoad = std::make_unique<KxRecordLoad>();
     pLoad->bComplete = true;
     pLoad->bFolderExists = true;
     CRecordIndex index;
-    index.SetCancel(&m_bStop);  // a window closed or read again cuts the index's statements short
+    index.SetCancel(&m_bStop);  // a window closed or read again cuts the index's statements and waits short
     pLoad->indexState = index.Open(strIndex, kIndexBusyMs);
-    std::vector<KxFoundFile> files;
-    std::vector<KxRecordRow> indexed;
-    if (m_bStop || !ReadFolder(strFolder, m_bStop, files))
+    KxListing listing = KxListing::Stopped;
+    KxScanResult scan;
+    auto list = [&](std::vector<KxFoundFile>& files) {
+        listing = m_bStop ? KxListing::Stopped : ReadFolder(strFolder, m_bStop, files);
+        return listing;
+    };
+    const bool bRead = ReadRecords(index, list, scan);
+    if (!bRead || m_bStop)
         return;
-    if (index.IsOpen() && !index.AllRows(indexed))
-        indexed.clear();
-    if (m_bStop)
-        return;  // the rows may be cut short: nothing is dropped from them
-    KxScanResult scan = ReconcileRecords(indexed, files);
-    if (index.IsOpen() && !scan.droppedIds.empty())
-        index.Remove(scan.droppedIds);
-    if (m_bStop)
-        return;
+    pLoad->bFolderIncomplete = listing == KxListing::Partial;
     pLoad->rows = std::move(scan.rows);
     Deliver(hWnd, nMsg, std::move(pLoad));
+}
+
+// The operator's delete takes the holder's data from the index at once,
+// even when the window closes right after: this part is not cut short.
+void CRecordLoader::ForgetDeleted(const std::string& strIndex, const std::vector<std::string>& ids)
+{
+    CRecordIndex index;
+    if (index.OpenToWrite(strIndex, kIndexBusyMs) == KxIndexState::Ready)
+        index.Remove(ids);
 }
 
 // The rows saved last, read before the index is checked and the folder

@@ -3,7 +3,9 @@
 // saved last (a page to show at once), then every row of the index and the
 // folder, reconciled, with the rows whose image is gone dropped from the
 // index. Each result is kept here and the window told by a posted message;
-// it takes the result on its own thread.
+// it takes the result on its own thread. Every wait of a reading gives way
+// when the window closes or reads again, so the window's thread never waits
+// for another program that holds the index.
 #pragma once
 
 #include <windows.h>
@@ -22,6 +24,7 @@ struct KxRecordLoad
     bool bComplete = false;  // false: the first page, from the index alone
     KxIndexState indexState = KxIndexState::Failed;
     bool bFolderExists = false;
+    bool bFolderIncomplete = false;  // the folder could not be read to its end: nothing was dropped
     std::vector<KxRecordRow> rows;
 };
 
@@ -34,19 +37,22 @@ public:
     ~CRecordLoader() { Stop(); }
 
     // Reads strFolder (...\CardBmp\), ending a reading in progress first;
-    // posts nMsg to hWnd as each result is ready.
-    void Start(HWND hWnd, UINT nMsg, const std::wstring& strFolder);
+    // posts nMsg to hWnd as each result is ready. forgetIds: records the
+    // operator has just deleted, whose rows go from the index first.
+    void Start(HWND hWnd, UINT nMsg, const std::wstring& strFolder, std::vector<std::string> forgetIds = {});
     // Ends the reading in progress and waits for its thread, a moment: the
-    // folder's listing stops at the next file and the index's statements
-    // are cut short (a wait for another program that holds the index, half
-    // a second at most, runs to its end). Its results are not taken.
+    // folder's listing stops at the next file, the index's statements and
+    // waits are cut short. Rows the operator deleted still go from the index
+    // first (a wait for another program that holds it: half a second at
+    // most). Its results are not taken.
     void Stop();
     bool IsReading() const { return m_bReading; }
     // The newest result not taken yet, or null.
     std::unique_ptr<KxRecordLoad> Take();
 
 private:
-    void Run(HWND hWnd, UINT nMsg, std::wstring strFolder);
+    void Run(HWND hWnd, UINT nMsg, const std::wstring& strFolder, const std::vector<std::string>& forgetIds);
+    void ForgetDeleted(const std::string& strIndex, const std::vector<std::string>& ids);
     void DeliverFirstPage(HWND hWnd, UINT nMsg, const std::string& strIndex);
     void Deliver(HWND hWnd, UINT nMsg, std::unique_ptr<KxRecordLoad> pLoad);
 

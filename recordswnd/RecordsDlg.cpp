@@ -6,7 +6,7 @@
 
 #include "core/texts.h"
 #include "framework/afxconv.h"
-#include "records/record_query.h"
+#include "recordswnd/record_list.h"
 
 BEGIN_MESSAGE_MAP(CRecordsDlg, CDialogEx)
     ON_WM_SIZE()
@@ -143,10 +143,10 @@ void CRecordsDlg::OnCbnSelchangePeriod()
 
 // The folder is read on the loader's thread; the list shows what it had
 // meanwhile, and each result as it comes (OnRecordsLoaded).
-void CRecordsDlg::Reload()
+void CRecordsDlg::Reload(std::vector<std::string> forgetIds)
 {
     m_folder.SetAppDir(m_strAppDir);
-    m_loader.Start(m_hWnd, WM_KX_RECORDS_LOADED, m_folder.Folder());
+    m_loader.Start(m_hWnd, WM_KX_RECORDS_LOADED, m_folder.Folder(), std::move(forgetIds));
     ShowNotice();
 }
 
@@ -280,6 +280,8 @@ void CRecordsDlg::ShowNotice()
     case KxIndexState::Ready:
         break;
     }
+    if (m_folder.FolderIncomplete())
+        pszIndex = kTxtRecFolderIncomplete;
     if (m_loader.IsReading())
         pszIndex = kTxtRecLoading;  // what the index says follows with the rows
     for (const char* psz : {pszIndex, static_cast<const char*>(m_strNotice)})

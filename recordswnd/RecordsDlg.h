@@ -11,6 +11,7 @@
 #include "framework/afxwin.h"
 #include "recordswnd/RecordFolder.h"
 #include "recordswnd/RecordPreview.h"
+#include "recordswnd/record_list.h"
 #include "res/resource.h"
 
 // Posted to itself when a save has changed the folder.
@@ -66,7 +67,7 @@ private:
     int Scaled(int nPixels) const;
 
     // The list: the folder read again and sorted, or only filtered again.
-    void Reload();
+    void Reload(std::vector<std::string> forgetIds = {});
     void Requery();
     void Refilter(const std::vector<std::string>& selected);
     void ShowRows(const std::vector<std::string>& selected);

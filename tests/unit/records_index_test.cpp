@@ -1,5 +1,4 @@
 #include "records/RecordIndex.h"
-#include "records/record_query.h"
 #include "records_fixture.h"
 
 #include <gtest/gtest.h>
@@ -67,9 +66,15 @@ TEST(RecordIndex, ASecondSaveUpdatesTheRowAndCountsIt)
     ASSERT_EQ(index.Open(dir.File("records.db"), kBusyMs), KxIndexState::Ready);
     KxRecordRow first = SampleRow("11010519491231002X", u8"张三");
     ASSERT_TRUE(index.Upsert(first, "2026-12-01T09:00:00"));
+    // A renewed card: every field the main window shows may differ.
     KxRecordRow second = first;
     second.name = u8"张三丰";
+    second.sex = u8"女";
+    second.nation = u8"回";
+    second.birthDate = "1949-12-30";
     second.address = u8"新住址";
+    second.issuer = u8"新签发机关";
+    second.validity = u8"2020.01.01-长期";
     ASSERT_TRUE(index.Upsert(second, "2026-12-17T15:04:05"));
     // The number in another case is the same file on Windows, so the same row.
     KxRecordRow lower = second;
@@ -81,10 +86,9 @@ TEST(RecordIndex, ASecondSaveUpdatesTheRowAndCountsIt)
     ASSERT_EQ(rows.size(), 1u);
     const KxRecordRow& row = rows[0];
     EXPECT_EQ(row.idNumber, "11010519491231002X");
-    EXPECT_EQ(row.name, second.name);
-    EXPECT_EQ(row.address, second.address);
-    EXPECT_EQ(row.nation, first.nation);
-    EXPECT_EQ(row.validity, first.validity);
+    for (auto field : {&KxRecordRow::name, &KxRecordRow::sex, &KxRecordRow::nation, &KxRecordRow::birthDate,
+                       &KxRecordRow::address, &KxRecordRow::issuer, &KxRecordRow::validity})
+        EXPECT_EQ(row.*field, second.*field);
     EXPECT_EQ(row.firstSaved, "2026-12-01T09:00:00");
     EXPECT_EQ(row.lastSaved, "2026-12-17T16:00:00");
     EXPECT_EQ(row.nSaveCount, 3);
@@ -110,75 +114,6 @@ std::set<std::string> Ids(const std::vector<KxRecordRow>& rows)
     for (const KxRecordRow& row : rows)
         ids.insert(row.idNumber);
     return ids;
-}
-
-// The index's SQL and MatchesSearch answer every search alike.
-TEST(RecordIndex, SearchIsLiteralAndAgreesWithMatchesSearch)
-{
-    CTempDir dir;
-    CRecordIndex index;
-    ASSERT_EQ(index.Open(dir.File("records.db"), kBusyMs), KxIndexState::Ready);
-    const std::string longName(200, 'N');
-    const std::vector<KxRecordRow> stored = {SampleRow("11010519491231002X", u8"张三"),
-                                             SampleRow("110105194912310035", u8"李%四"),
-                                             SampleRow("44030119800101123X", u8"王_五"),
-                                             SampleRow("44030119800101124A", u8"王x五"),
-                                             SampleRow("5", "O'Brien"),
-                                             SampleRow("6", u8"\"引号\""),
-                                             SampleRow("7", "a\\b"),
-                                             SampleRow("8", "Anna"),
-                                             SampleRow("9", longName)};
-    for (const KxRecordRow& row : stored)
-        ASSERT_TRUE(index.Upsert(row, "2026-12-17T10:00:00"));
-
-    const std::vector<std::pair<std::string, std::set<std::string>>> cases = {
-        {"", Ids(stored)},
-        {"002x", {"11010519491231002X"}},
-        {"002X", {"11010519491231002X"}},
-        {"x", {"11010519491231002X", "44030119800101123X", "44030119800101124A"}},
-        {"1101051949", {"11010519491231002X", "110105194912310035"}},
-        {"%", {"110105194912310035"}},
-        {"_", {"44030119800101123X"}},
-        {u8"王_五", {"44030119800101123X"}},
-        {"'", {"5"}},
-        {"\"", {"6"}},
-        {"\\", {"7"}},
-        {u8"张", {"11010519491231002X"}},
-        {"Ann", {"8"}},
-        {"anna", {}},  // names compare byte for byte
-        {longName, {"9"}},
-        {std::string(200, '1'), {}},
-    };
-    std::vector<KxRecordRow> rows;  // one for all: each query reuses the last one's rows
-    for (const auto& [search, expected] : cases)
-    {
-        ASSERT_TRUE(index.Query(search, "", rows)) << search;
-        EXPECT_EQ(Ids(rows), expected) << search;
-        std::set<std::string> inMemory;
-        for (const KxRecordRow& row : stored)
-            if (MatchesSearch(row, search))
-                inMemory.insert(row.idNumber);
-        EXPECT_EQ(inMemory, expected) << search;
-    }
-}
-
-TEST(RecordIndex, QueryKeepsThePeriodNewestFirst)
-{
-    CTempDir dir;
-    CRecordIndex index;
-    ASSERT_EQ(index.Open(dir.File("records.db"), kBusyMs), KxIndexState::Ready);
-    ASSERT_TRUE(index.Upsert(SampleRow("1", "A"), "2026-12-16T23:59:59"));
-    ASSERT_TRUE(index.Upsert(SampleRow("2", "A"), "2026-12-17T00:00:00"));
-    ASSERT_TRUE(index.Upsert(SampleRow("3", "A"), "2026-12-17T15:04:05"));
-    ASSERT_TRUE(index.Upsert(SampleRow("4", "A"), "2026-11-01T08:00:00"));
-    std::vector<KxRecordRow> rows;
-    ASSERT_TRUE(index.Query("", PeriodCutoff(KxPeriod::Today, 2026, 12, 17), rows));
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].idNumber, "3");
-    EXPECT_EQ(rows[1].idNumber, "2");
-    ASSERT_TRUE(index.Query("", PeriodCutoff(KxPeriod::All, 2026, 12, 17), rows));
-    ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[3].idNumber, "4");
 }
 
 // The first page of a long list: the rows saved last, newest first.
@@ -211,6 +146,61 @@ TEST(RecordIndex, RemoveDropsTheGivenRows)
     std::vector<KxRecordRow> rows;
     ASSERT_TRUE(index.AllRows(rows));
     EXPECT_EQ(Ids(rows), (std::set<std::string>{"2"}));
+}
+
+// A row planted by hand under a number that names no record (a path, a
+// quote for a command line) is never handed out, first page or whole list.
+TEST(RecordIndex, RowsWithUnsafeNumbersAreNeverRead)
+{
+    CTempDir dir;
+    const std::string path = dir.File("records.db");
+    CRecordIndex index;
+    ASSERT_EQ(index.Open(path, kBusyMs), KxIndexState::Ready);
+    ASSERT_TRUE(index.Upsert(SampleRow("11010519491231002X", "A"), "2026-12-17T10:00:00"));
+    CRawDb raw(path);
+    for (const char* id : {"..\\..\\Users\\Public\\x.docx", "1\" /select,C:\\x", "CON"})
+        ASSERT_EQ(raw.Exec(std::string("INSERT INTO records (id_number, first_saved, last_saved) VALUES ('") + id +
+                           "', '9999', '9999')"),
+                  SQLITE_OK);
+    ASSERT_EQ(raw.Exec("INSERT INTO records (id_number, first_saved, last_saved)"
+                       " VALUES (CAST(X'2E2E5C782E646F6378003132' AS TEXT), '9999', '9999')"),  // ..\x.docx, NUL, 12
+              SQLITE_OK);
+    ASSERT_EQ(raw.Text("SELECT count(*) FROM records"), "5");
+    std::vector<KxRecordRow> rows;
+    ASSERT_TRUE(index.Newest(10, rows));
+    EXPECT_EQ(Ids(rows), (std::set<std::string>{"11010519491231002X"}));
+    ASSERT_TRUE(index.AllRows(rows));
+    EXPECT_EQ(Ids(rows), (std::set<std::string>{"11010519491231002X"}));
+}
+
+// Reconciliation forgets a row only while it is the row it read; the
+// operator's delete takes the row whatever its time, and leaves none of its
+// text in the file's free pages.
+TEST(RecordIndex, ForgetSparesARowSavedAgainAndRemoveLeavesNoText)
+{
+    CTempDir dir;
+    const std::string path = dir.File("records.db");
+    CRecordIndex index;
+    ASSERT_EQ(index.Open(path, kBusyMs), KxIndexState::Ready);
+    ASSERT_TRUE(index.Upsert(SampleRow("1", "A"), "2026-12-17T10:00:00"));
+    ASSERT_TRUE(index.Upsert(SampleRow("2", "B"), "2026-12-17T10:00:00"));
+    std::vector<KxRecordRow> read;
+    ASSERT_TRUE(index.AllRows(read));
+    ASSERT_TRUE(index.Upsert(SampleRow("2", "B"), "2026-12-17T10:00:09"));  // saved again meanwhile
+    ASSERT_TRUE(index.Forget(read));
+    std::vector<KxRecordRow> rows;
+    ASSERT_TRUE(index.AllRows(rows));
+    EXPECT_EQ(Ids(rows), (std::set<std::string>{"2"}));
+
+    const std::string secret = "QZXJVKWPLMNBVCXZASDF";
+    KxRecordRow holder = SampleRow("3", secret);
+    holder.address = secret + secret;
+    ASSERT_TRUE(index.Upsert(holder, "2026-12-17T11:00:00"));
+    ASSERT_TRUE(index.Remove({"2", "3"}));
+    index.Close();  // the last writer folds the journal into the file
+    EXPECT_EQ(ReadBytes(path).find(secret), std::string::npos);
+    EXPECT_EQ(ReadBytes(path + "-wal").find(secret), std::string::npos);
+    EXPECT_EQ(CRawDb(path).Text("SELECT count(*) FROM records"), "0");
 }
 
 }  // namespace

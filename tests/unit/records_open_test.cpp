@@ -1,4 +1,6 @@
+#include "faulty_vfs.h"
 #include "records/RecordIndex.h"
+#include "records/quick_check.h"
 #include "records/set_aside.h"
 #include "records_fixture.h"
 
@@ -62,6 +64,67 @@ TEST(RecordIndexOpen, SetAsideMovesTheJournalsAndNeverOverwrites)
     EXPECT_EQ(SetAsideDatabase(path, "20261217-150405"), "");  // nothing left to move
 }
 
+// A journal that cannot follow its database (held open by another program)
+// puts the database back: apart, the journal's rows would be lost. A name
+// taken between the look and the move is passed over, never replaced.
+TEST(RecordIndexOpen, SetAsideIsAllOrNothingAndNeverReplaces)
+{
+    CTempDir dir;
+    const std::string path = dir.File("records.db");
+    for (const char* suffix : {"", "-wal", "-shm"})
+        WriteBytes(path + suffix, std::string("bytes") + suffix);
+    for (const char* stuck : {"-wal", "-shm"})
+    {
+        auto mover = [stuck](const std::string& from, const std::string& to) {
+            const std::string tail = std::string(stuck);
+            return from.size() > tail.size() && from.compare(from.size() - tail.size(), tail.size(), tail) == 0
+                       ? KxMove::Failed
+                       : MoveNoReplace(from, to);
+        };
+        EXPECT_EQ(SetAsideDatabase(path, "20261217-150405", mover), "") << stuck;
+        for (const char* suffix : {"", "-wal", "-shm"})
+            EXPECT_EQ(ReadBytes(path + suffix), std::string("bytes") + suffix) << stuck << suffix;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            EXPECT_EQ(entry.path().string().find("corrupt"), std::string::npos) << entry.path();
+    }
+
+    // Another program takes the first free name just before the move.
+    bool bFirst = true;
+    auto racer = [&](const std::string& from, const std::string& to) {
+        if (bFirst)
+            WriteBytes(to, "theirs");
+        bFirst = false;
+        return MoveNoReplace(from, to);
+    };
+    const std::string aside = SetAsideDatabase(path, "20261217-150405", racer);
+    EXPECT_EQ(aside, path + ".corrupt-20261217-150405-2");
+    EXPECT_EQ(ReadBytes(path + ".corrupt-20261217-150405"), "theirs");
+    EXPECT_EQ(ReadBytes(aside), "bytes");
+    EXPECT_EQ(ReadBytes(aside + "-wal"), "bytes-wal");
+}
+
+TEST(RecordIndexOpen, QuickCheckAnswersAreDamageOnlyWhenTheyDescribeIt)
+{
+    const struct
+    {
+        std::vector<std::string> lines;
+        int expected;
+    } cases[] = {
+        {{"ok"}, SQLITE_OK},
+        {{"Tree 2 page 5 cell 0: Rowid 9 out of order"}, SQLITE_CORRUPT},
+        {{"*** in database main ***\nPage 7: never used"}, SQLITE_CORRUPT},
+        {{"Tree 2 page 3: unable to get the page. error code=11"}, SQLITE_CORRUPT},  // the page itself is damaged
+        {{"Tree 2 page 3: unable to get the page. error code=266"}, SQLITE_IOERR},   // SQLITE_IOERR_READ
+        {{"Tree 2 page 4: btreeInitPage() returns error code 11",
+          "Tree 2 page 5: unable to get the page. error code=10"},
+         SQLITE_IOERR},
+        {{"Freelist: failed to get page 12"}, SQLITE_IOERR},
+        {{}, SQLITE_CORRUPT},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QuickCheckVerdict(c.lines), c.expected) << (c.lines.empty() ? "" : c.lines.back());
+}
+
 // An index of nRows sample rows at path, closed again.
 void MakeIndex(const std::string& path, int nRows)
 {
@@ -84,6 +147,31 @@ TEST(RecordIndexOpen, DamagedPagesAreSetAside)
     CRecordIndex index;
     ASSERT_EQ(index.Open(path, kBusyMs), KxIndexState::SetAside);
     ExpectSetAsideKeeps(index, path, bytes);
+}
+
+// Pages that cannot be read just now are no damage: the index is left where
+// it is, unavailable for this reading, and found whole at the next.
+TEST(RecordIndexOpen, AReadErrorIsNotTakenForDamage)
+{
+    CTempDir dir;
+    const std::string path = dir.File("records.db");
+    MakeIndex(path, 300);
+    const std::string bytes = ReadBytes(path);
+    ASSERT_GT(bytes.size(), 8 * 4096u);
+    {
+        CFaultyVfs vfs;
+        vfs.FailReadsFrom(3 * 4096);
+        CRecordIndex index;
+        EXPECT_EQ(index.Open(path, kBusyMs), KxIndexState::Failed);
+        EXPECT_FALSE(index.IsOpen());
+        EXPECT_TRUE(index.SetAsidePath().empty());
+    }
+    EXPECT_EQ(ReadBytes(path), bytes);
+    CRecordIndex index;
+    ASSERT_EQ(index.Open(path, kBusyMs), KxIndexState::Ready);
+    std::vector<KxRecordRow> rows;
+    ASSERT_TRUE(index.AllRows(rows));
+    EXPECT_EQ(rows.size(), 300u);
 }
 
 // Runs fn in a child process as user nobody, where permissions hold even
@@ -170,6 +258,32 @@ TEST(RecordIndexOpen, AnExclusiveLockElsewhereIsLocked)
     EXPECT_FALSE(index.IsOpen());
     ASSERT_EQ(other.Exec("COMMIT"), SQLITE_OK);
     EXPECT_EQ(index.Open(path, kBusyMs), KxIndexState::Ready);
+}
+
+// The records window's reading gives up a wait for another program as soon
+// as the window closes, however long the busy timeout.
+TEST(RecordIndexOpen, ACancelEndsAWaitForAnotherProgram)
+{
+    CTempDir dir;
+    const std::string path = dir.File("records.db");
+    CRawDb other(path);
+    ASSERT_EQ(other.Exec("CREATE TABLE t (x); BEGIN EXCLUSIVE; INSERT INTO t VALUES (1)"), SQLITE_OK);
+    constexpr int kLongBusyMs = 30000;
+    std::atomic<bool> bCancel{false};
+    CRecordIndex index;
+    index.SetCancel(&bCancel);
+    std::thread canceller([&bCancel] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        bCancel = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const KxIndexState state = index.Open(path, kLongBusyMs);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    canceller.join();
+    EXPECT_NE(state, KxIndexState::Ready);
+    EXPECT_FALSE(index.IsOpen());
+    EXPECT_LT(waited, std::chrono::milliseconds(kLongBusyMs / 3));
+    EXPECT_EQ(index.Open(path, kLongBusyMs), KxIndexState::Failed) << "cancelled before it starts";
 }
 
 // The worker and the window may both make the index on first use. A new

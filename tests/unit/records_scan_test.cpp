@@ -34,7 +34,9 @@ TEST(RecordScan, TheFilesDecideWhatIsListed)
         {"700101199001011111.jpg.tmp", "2026-12-17T10:00:00"},
     };
     const KxScanResult result = ReconcileRecords(indexed, files);
-    EXPECT_EQ(result.droppedIds, std::vector<std::string>{"110105194912310035"});
+    ASSERT_EQ(result.dropped.size(), 1u);
+    EXPECT_EQ(result.dropped[0].idNumber, "110105194912310035");
+    EXPECT_EQ(result.dropped[0].lastSaved, "2026-12-17T10:00:00");
     ASSERT_EQ(result.rows.size(), 3u);
     EXPECT_EQ(result.rows[0].idNumber, "11010519491231002X");
     EXPECT_EQ(result.rows[0].name, "N11010519491231002X");
@@ -50,11 +52,24 @@ TEST(RecordScan, TheFilesDecideWhatIsListed)
     EXPECT_FALSE(found.bIndexed);
 }
 
-TEST(RecordScan, AnEmptyFolderDropsEveryRow)
+// A folder that really is empty drops every row; a listing that failed
+// (the folder gone or denied, a network error midway) drops none and lists
+// every indexed row with the files it did find.
+TEST(RecordScan, OnlyAWholeListingDropsRows)
 {
-    const KxScanResult result = ReconcileRecords({Indexed("1"), Indexed("2")}, {});
-    EXPECT_TRUE(result.rows.empty());
-    EXPECT_EQ(result.droppedIds, (std::vector<std::string>{"1", "2"}));
+    const std::vector<KxRecordRow> indexed = {Indexed("1"), Indexed("2")};
+    const KxScanResult empty = ReconcileRecords(indexed, {});
+    EXPECT_TRUE(empty.rows.empty());
+    ASSERT_EQ(empty.dropped.size(), 2u);
+
+    for (const auto& files : {std::vector<KxFoundFile>{}, std::vector<KxFoundFile>{{"3.jpg", "2026-12-17T09:00:00"}}})
+    {
+        const KxScanResult failed = ReconcileRecords(indexed, files, KxListing::Partial);
+        EXPECT_TRUE(failed.dropped.empty());
+        ASSERT_EQ(failed.rows.size(), 2 + files.size());
+        EXPECT_EQ(failed.rows[0].name, "N1");
+        EXPECT_EQ(failed.rows[1].name, "N2");
+    }
 }
 
 }  // namespace

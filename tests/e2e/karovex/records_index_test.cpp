@@ -100,8 +100,8 @@ protected:
     std::vector<std::string> SetAside() const
     {
         const auto isJournal = [](const std::string& name) {
-            return name.size() > 4 && (name.compare(name.size() - 4, 4, "-wal") == 0 ||
-                                       name.compare(name.size() - 4, 4, "-shm") == 0);
+            return name.size() > 4 &&
+                   (name.compare(name.size() - 4, 4, "-wal") == 0 || name.compare(name.size() - 4, 4, "-shm") == 0);
         };
         std::vector<std::string> names;
         for (const std::string& name : e2e::FolderEntries(AppDir() + "CardBmp"))

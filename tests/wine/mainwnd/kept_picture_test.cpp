@@ -90,8 +90,7 @@ TEST_P(KeptPicture, DrawsThePictureStretchedToTheWindowsSize)
         EXPECT_TRUE(drawn == expected) << size.cx;
         // A part copied elsewhere is that part of the same copy.
         const RECT rcPart{100, 50, 300, 150};
-        const std::vector<DWORD> part =
-            Pixels(200, 100, [&](HDC hDC) { picture.Draw(hDC, size, rcPart, 0, 0); });
+        const std::vector<DWORD> part = Pixels(200, 100, [&](HDC hDC) { picture.Draw(hDC, size, rcPart, 0, 0); });
         for (int y = 0; y < 100; y += 7)
             for (int x = 0; x < 200; x += 7)
                 ASSERT_EQ(part[y * 200 + x], expected[(y + 50) * size.cx + x + 100]) << x << "," << y;

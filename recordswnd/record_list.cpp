@@ -1,4 +1,4 @@
-#include "records/record_query.h"
+#include "recordswnd/record_list.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,7 +13,7 @@ char LowerAscii(char ch)
     return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
 }
 
-// As SQLite's LIKE folds case: ASCII letters only.
+// Numbers hold ASCII letters only; names are compared as typed.
 bool ContainsFolded(const std::string& text, const std::string& part)
 {
     const auto it = std::search(text.begin(), text.end(), part.begin(), part.end(),
@@ -158,24 +158,6 @@ void SortByKeys(std::vector<KxRecordRow>& rows, const std::vector<Key>& keys, bo
 }
 
 }  // namespace
-
-std::string EscapeLike(const std::string& text)
-{
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char ch : text)
-    {
-        if (ch == '%' || ch == '_' || ch == kLikeEscape)
-            escaped += kLikeEscape;
-        escaped += ch;
-    }
-    return escaped;
-}
-
-std::string ContainsPattern(const std::string& text)
-{
-    return "%" + EscapeLike(text) + "%";
-}
 
 bool MatchesSearch(const KxRecordRow& row, const std::string& strSearch)
 {

@@ -1,5 +1,5 @@
-// Searching, filtering by period and sorting the records list: the rules the
-// index applies in SQL, for rows held in memory.
+// The records list as the window shows it: searching, filtering by period
+// and sorting rows held in memory. Plain logic, built natively for its tests.
 #pragma once
 
 #include "records/record_row.h"
@@ -7,17 +7,28 @@
 #include <string>
 #include <vector>
 
-// The escape character of every LIKE pattern made here: `LIKE ? ESCAPE '\'`.
-inline constexpr char kLikeEscape = '\\';
+// The period the window filters on; each counts whole local days, today
+// included.
+enum class KxPeriod
+{
+    Today,
+    Last7Days,
+    Last30Days,
+    All
+};
 
-// text with %, _ and the escape character escaped, to match literally.
-std::string EscapeLike(const std::string& text);
+// The list's sortable columns, in the list's order.
+enum class KxRecordColumn
+{
+    IdNumber,
+    Name,
+    Sex,
+    BirthDate,
+    Saved
+};
 
-// "%text%", escaped: contains text.
-std::string ContainsPattern(const std::string& text);
-
-// As the index searches: the number contains strSearch with ASCII letters in
-// any case, or the name contains it byte for byte. An empty search matches.
+// The number contains strSearch with ASCII letters in any case ("x" finds
+// "X"), or the name contains it byte for byte. An empty search matches.
 bool MatchesSearch(const KxRecordRow& row, const std::string& strSearch);
 
 // The first moment of the period, "YYYY-MM-DDT00:00:00", for a local date

@@ -1,17 +1,11 @@
-#include "records/record_query.h"
+#include "recordswnd/record_list.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace
 {
-
-TEST(RecordQuery, EscapeLikeEscapesWildcardsAndItself)
-{
-    EXPECT_EQ(EscapeLike("11010519491231002X"), "11010519491231002X");
-    EXPECT_EQ(EscapeLike("50%_a\\b"), "50\\%\\_a\\\\b");
-    EXPECT_EQ(EscapeLike("'\""), "'\"");
-    EXPECT_EQ(ContainsPattern("a_"), "%a\\_%");
-}
 
 struct CutoffCase
 {
@@ -20,7 +14,7 @@ struct CutoffCase
     const char* expected;
 };
 
-TEST(RecordQuery, PeriodCutoffsCountWholeDaysBack)
+TEST(RecordList, PeriodCutoffsCountWholeDaysBack)
 {
     const CutoffCase cases[] = {
         {KxPeriod::Today, 2026, 12, 17, "2026-12-17T00:00:00"},
@@ -62,7 +56,7 @@ std::string Order(const std::vector<KxRecordRow>& rows)
     return ids;
 }
 
-TEST(RecordQuery, SortRowsByColumnThenNumber)
+TEST(RecordList, SortRowsByColumnThenNumber)
 {
     const std::vector<KxRecordRow> rows = {
         Row("c", "N2", u8"1980年1月5日", "2026-12-17T10:00:00"),
@@ -89,6 +83,51 @@ TEST(RecordQuery, SortRowsByColumnThenNumber)
         std::vector<KxRecordRow> sorted = rows;
         SortRows(sorted, c.column, c.bAscending);
         EXPECT_EQ(Order(sorted), c.expected) << static_cast<int>(c.column) << " " << c.bAscending;
+    }
+}
+
+// Typed text is matched literally: no character is a wildcard.
+TEST(RecordList, SearchFindsPartsOfTheNumberInAnyCaseOrOfTheNameAsTyped)
+{
+    auto row = [](const char* id, const std::string& name) {
+        KxRecordRow r;
+        r.idNumber = id;
+        r.name = name;
+        return r;
+    };
+    const std::string longName(200, 'N');
+    const std::vector<KxRecordRow> rows = {row("11010519491231002X", u8"张三"),
+                                           row("110105194912310035", u8"李%四"),
+                                           row("44030119800101123X", u8"王_五"),
+                                           row("44030119800101124A", u8"王x五"),
+                                           row("5", "O'Brien"),
+                                           row("7", "a\\b"),
+                                           row("8", "Anna"),
+                                           row("9", longName)};
+    const std::vector<std::pair<std::string, std::set<std::string>>> cases = {
+        {"",
+         {"11010519491231002X", "110105194912310035", "44030119800101123X", "44030119800101124A", "5", "7", "8", "9"}},
+        {"002x", {"11010519491231002X"}},
+        {"002X", {"11010519491231002X"}},
+        {"x", {"11010519491231002X", "44030119800101123X", "44030119800101124A"}},
+        {"1101051949", {"11010519491231002X", "110105194912310035"}},
+        {"%", {"110105194912310035"}},
+        {"_", {"44030119800101123X"}},
+        {"'", {"5"}},
+        {"\\", {"7"}},
+        {u8"张", {"11010519491231002X"}},
+        {"Ann", {"8"}},
+        {"anna", {}},  // names compare byte for byte
+        {longName, {"9"}},
+        {std::string(200, '1'), {}},
+    };
+    for (const auto& [search, expected] : cases)
+    {
+        std::set<std::string> found;
+        for (const KxRecordRow& r : rows)
+            if (MatchesSearch(r, search))
+                found.insert(r.idNumber);
+        EXPECT_EQ(found, expected) << search;
     }
 }
 
