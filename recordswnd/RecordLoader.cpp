@@ -64,21 +64,51 @@ KxListing ReadFolder(const std::wstring& strFolder, const std::atomic<bool>& bSt
 void CRecordLoader::Start(HWND hWnd, UINT nMsg, const std::wstring& strFolder, std::vector<std::string> forgetIds)
 {
     Stop();
-    m_bStop = false;
     m_bReading = true;
-    m_thread = std::thread([this, hWnd, nMsg, strFolder, forgetIds = std::move(forgetIds)] {
-        Run(hWnd, nMsg, strFolder, forgetIds);
+    m_pReading = std::make_unique<CReading>();
+    CReading& reading = *m_pReading;
+    reading.thread = std::thread([this, &reading, hWnd, nMsg, strFolder, forgetIds = std::move(forgetIds)] {
+        Run(reading, hWnd, nMsg, strFolder, forgetIds);
+        reading.bEnded = true;
     });
 }
 
+// The window's thread hands the reading over and goes on: closing the
+// window, F5 or a save's news never wait for another program.
 void CRecordLoader::Stop()
 {
-    m_bStop = true;
-    if (m_thread.joinable())
-        m_thread.join();
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        if (m_pReading)
+            m_pReading->bStop = true;
+        m_pResult.reset();
+    }
     m_bReading = false;
-    const std::lock_guard<std::mutex> hold(m_lock);
-    m_pResult.reset();
+    if (m_pReading)
+        m_stopped.push_back(std::move(m_pReading));
+    JoinEnded();
+}
+
+void CRecordLoader::JoinEnded()
+{
+    for (auto it = m_stopped.begin(); it != m_stopped.end();)
+    {
+        if (!(*it)->bEnded)
+        {
+            ++it;
+            continue;
+        }
+        (*it)->thread.join();
+        it = m_stopped.erase(it);
+    }
+}
+
+void CRecordLoader::Join()
+{
+    Stop();
+    for (const auto& pReading : m_stopped)
+        pReading->thread.join();
+    m_stopped.clear();
 }
 
 std::unique_ptr<KxRecordLoad> CRecordLoader::Take()
@@ -87,47 +117,49 @@ std::unique_ptr<KxRecordLoad> CRecordLoader::Take()
     return std::move(m_pResult);
 }
 
-void CRecordLoader::Deliver(HWND hWnd, UINT nMsg, std::unique_ptr<KxRecordLoad> pLoad)
+void CRecordLoader::Deliver(const CReading& reading, HWND hWnd, UINT nMsg, std::unique_ptr<KxRecordLoad> pLoad)
 {
-    if (pLoad->bComplete)
-        m_bReading = false;
     {
         const std::lock_guard<std::mutex> hold(m_lock);
+        if (reading.bStop)
+            return;  // a stopped reading's results go nowhere
+        if (pLoad->bComplete)
+            m_bReading = false;
         m_pResult = std::move(pLoad);  // a page not taken yet gives way to what follows
     }
     ::PostMessageW(hWnd, nMsg, 0, 0);
 }
 
-void CRecordLoader::Run(HWND hWnd, UINT nMsg, const std::wstring& strFolder, const std::vector<std::string>& forgetIds)
+void CRecordLoader::Run(CReading& reading, HWND hWnd, UINT nMsg, const std::wstring& strFolder,
+                        const std::vector<std::string>& forgetIds)
 {
     const bool bFolderExists = IsFolder(strFolder);
     // No folder, no records: the index is not made ahead of the first save.
     if (!bFolderExists)
-        return Deliver(hWnd, nMsg,
+        return Deliver(reading, hWnd, nMsg,
                        std::make_unique<KxRecordLoad>(KxRecordLoad{true, KxIndexState::Failed, false, false, {}}));
     const std::string strIndex = AfxWideToUtf8(strFolder + L"records.db");
     if (!forgetIds.empty())
         ForgetDeleted(strIndex, forgetIds);
-    DeliverFirstPage(hWnd, nMsg, strIndex);
+    DeliverFirstPage(reading, hWnd, nMsg, strIndex);
 
     auto pLoad = std::make_unique<KxRecordLoad>();
     pLoad->bComplete = true;
     pLoad->bFolderExists = true;
     CRecordIndex index;
-    index.SetCancel(&m_bStop);  // a window closed or read again cuts the index's statements and waits short
+    index.SetCancel(&reading.bStop);  // a window closed or read again cuts the index's statements and waits short
     pLoad->indexState = index.Open(strIndex, kIndexBusyMs);
     KxListing listing = KxListing::Stopped;
     KxScanResult scan;
     auto list = [&](std::vector<KxFoundFile>& files) {
-        listing = m_bStop ? KxListing::Stopped : ReadFolder(strFolder, m_bStop, files);
+        listing = reading.bStop ? KxListing::Stopped : ReadFolder(strFolder, reading.bStop, files);
         return listing;
     };
-    const bool bRead = ReadRecords(index, list, scan);
-    if (!bRead || m_bStop)
+    if (!ReadRecords(index, list, scan) || reading.bStop)
         return;
     pLoad->bFolderIncomplete = listing == KxListing::Partial;
     pLoad->rows = std::move(scan.rows);
-    Deliver(hWnd, nMsg, std::move(pLoad));
+    Deliver(reading, hWnd, nMsg, std::move(pLoad));
 }
 
 // The operator's delete takes the holder's data from the index at once,
@@ -141,13 +173,13 @@ void CRecordLoader::ForgetDeleted(const std::string& strIndex, const std::vector
 
 // The rows saved last, read before the index is checked and the folder
 // read, which take seconds over 100,000 records.
-void CRecordLoader::DeliverFirstPage(HWND hWnd, UINT nMsg, const std::string& strIndex)
+void CRecordLoader::DeliverFirstPage(CReading& reading, HWND hWnd, UINT nMsg, const std::string& strIndex)
 {
     CRecordIndex index;
-    index.SetCancel(&m_bStop);
+    index.SetCancel(&reading.bStop);
     auto pPage = std::make_unique<KxRecordLoad>();
     pPage->bFolderExists = true;
     pPage->indexState = index.OpenToRead(strIndex, kIndexBusyMs);
-    if (!m_bStop && index.IsOpen() && index.Newest(kFirstPage, pPage->rows) && !pPage->rows.empty())
-        Deliver(hWnd, nMsg, std::move(pPage));
+    if (!reading.bStop && index.IsOpen() && index.Newest(kFirstPage, pPage->rows) && !pPage->rows.empty())
+        Deliver(reading, hWnd, nMsg, std::move(pPage));
 }

@@ -34,31 +34,43 @@ public:
     CRecordLoader() = default;
     CRecordLoader(const CRecordLoader&) = delete;
     CRecordLoader& operator=(const CRecordLoader&) = delete;
-    ~CRecordLoader() { Stop(); }
+    ~CRecordLoader() { Join(); }
 
     // Reads strFolder (...\CardBmp\), ending a reading in progress first;
     // posts nMsg to hWnd as each result is ready. forgetIds: records the
     // operator has just deleted, whose rows go from the index first.
     void Start(HWND hWnd, UINT nMsg, const std::wstring& strFolder, std::vector<std::string> forgetIds = {});
-    // Ends the reading in progress and waits for its thread, a moment: the
-    // folder's listing stops at the next file, the index's statements and
-    // waits are cut short. Rows the operator deleted still go from the index
-    // first (a wait for another program that holds it: half a second at
-    // most). Its results are not taken.
+    // Ends the reading in progress without waiting for it: the folder's
+    // listing stops at the next file, the index's statements and waits are
+    // cut short, and what cannot be cut (the system's first look at a large
+    // folder, a file held unshared, rows the operator deleted still going
+    // from the index) ends on its own. Its results are never taken.
     void Stop();
+    // Waits until every reading has ended (ended ones are let go as new ones start).
+    void Join();
     bool IsReading() const { return m_bReading; }
     // The newest result not taken yet, or null.
     std::unique_ptr<KxRecordLoad> Take();
 
 private:
-    void Run(HWND hWnd, UINT nMsg, const std::wstring& strFolder, const std::vector<std::string>& forgetIds);
-    void ForgetDeleted(const std::string& strIndex, const std::vector<std::string>& ids);
-    void DeliverFirstPage(HWND hWnd, UINT nMsg, const std::string& strIndex);
-    void Deliver(HWND hWnd, UINT nMsg, std::unique_ptr<KxRecordLoad> pLoad);
+    // One reading: its thread and what tells it to stop.
+    struct CReading
+    {
+        std::thread thread;
+        std::atomic<bool> bStop{false};
+        std::atomic<bool> bEnded{false};
+    };
 
-    std::thread m_thread;
-    std::atomic<bool> m_bStop{false};
+    void Run(CReading& reading, HWND hWnd, UINT nMsg, const std::wstring& strFolder,
+             const std::vector<std::string>& forgetIds);
+    void ForgetDeleted(const std::string& strIndex, const std::vector<std::string>& ids);
+    void DeliverFirstPage(CReading& reading, HWND hWnd, UINT nMsg, const std::string& strIndex);
+    void Deliver(const CReading& reading, HWND hWnd, UINT nMsg, std::unique_ptr<KxRecordLoad> pLoad);
+    void JoinEnded();
+
+    std::unique_ptr<CReading> m_pReading;              // the reading whose results the window takes
+    std::vector<std::unique_ptr<CReading>> m_stopped;  // asked to stop; joined once ended
     std::atomic<bool> m_bReading{false};
-    std::mutex m_lock;  // guards m_pResult only; never held while posting
+    std::mutex m_lock;  // guards m_pResult and each reading's stop against a delivery; never held while posting
     std::unique_ptr<KxRecordLoad> m_pResult;
 };

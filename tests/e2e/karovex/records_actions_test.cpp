@@ -3,6 +3,10 @@
 #include "print_verb.h"
 #include "records_run.h"
 
+#include <thread>
+
+#include "records/SqliteDb.h"
+
 using namespace uidrv;
 
 namespace
@@ -214,6 +218,34 @@ TEST_F(RecordsActionRun, DeleteAsksThenRemovesFileAndRow)
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(m_hwndRecords); }, kWaitMs));
     ASSERT_TRUE(OpenRecords());
     EXPECT_EQ(Ids(), std::vector<std::string>{});
+}
+
+// The operator's delete takes the holder's row from the index in the same
+// action, even while another program holds the index for a moment and the
+// window is closed at once: nothing of the person stays behind for a later
+// reading to clear.
+TEST_F(RecordsActionRun, DeleteTakesTheRowEvenWhenTheWindowClosesAtOnce)
+{
+    ASSERT_TRUE(Select(1));
+    CSqliteDb other;
+    ASSERT_EQ(other.Open(AnsiToUtf8(IndexPath()), SQLITE_OPEN_READWRITE), SQLITE_OK);
+    ASSERT_EQ(other.Exec("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;"), SQLITE_OK);
+    // Let go a moment after the file is gone, while the window closes.
+    std::thread release([&] {
+        WaitUntil([&] { return !e2e::FileExists(RecordPath(kIdB)); }, kWaitMs);
+        Sleep(150);
+        other.Exec("COMMIT");
+        other.Close();
+    });
+    const bool bAsked = AskToDelete(IDOK).has_value();
+    const bool bPressed = PressKey(m_hwndRecords, VK_ESCAPE);
+    release.join();
+    ASSERT_TRUE(bAsked);
+    ASSERT_TRUE(bPressed);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(m_hwndRecords); }, kWaitMs));
+    EXPECT_FALSE(e2e::FileExists(RecordPath(kIdB)));
+    const std::vector<std::string> kept = {kIdA, kIdC};
+    EXPECT_TRUE(WaitUntil([&] { return IndexedIds() == kept; }, kWaitMs)) << ::testing::PrintToString(IndexedIds());
 }
 
 // F5 reads the folder again: a record file copied in is listed with its
