@@ -406,3 +406,21 @@ TEST(RecordIndexOpen, ACancelledReadingEndsAndSetsNothingAside)
     ASSERT_TRUE(index.AllRows(rows));
     EXPECT_EQ(rows.size(), 3000u);
 }
+
+// The window's delete opens the index as it is, to take rows and nothing
+// else: no index is made where there was none, none of another version used.
+TEST(RecordIndexOpen, OpenToWriteChangesOnlyAnIndexOfThisVersion)
+{
+    CTempDir dir;
+    const std::string path = dir.File("records.db");
+    CRecordIndex index;
+    EXPECT_NE(index.OpenToWrite(path, kBusyMs), KxIndexState::Ready);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    MakeIndex(path, 2);
+    ASSERT_EQ(index.OpenToWrite(path, kBusyMs), KxIndexState::Ready);
+    ASSERT_TRUE(index.Remove({"100000"}));
+    index.Close();
+    EXPECT_EQ(CRawDb(path).Text("SELECT group_concat(id_number) FROM records"), "100001");
+    CRawDb(path).Exec("PRAGMA user_version = 99");
+    EXPECT_EQ(index.OpenToWrite(path, kBusyMs), KxIndexState::NewerSchema);
+}

@@ -16,11 +16,17 @@
 //   sent text returns), as a median over a typed number and name;
 // - a save's extra cost: the simulated library's save alone, against the
 //   save followed by the index write the worker makes (file check and upsert
-//   into the 100,000-row index), both in this process.
+//   into the 100,000-row index), both in this process;
+// - the same while another program holds the index (with no sharing, and
+//   by an exclusive SQLite lock): every save, and the worst one;
+// - what closing the records window, F5 or a save's news cost the window's
+//   thread while another program holds the index: the reading's Stop (all
+//   the window does), at moments spread over the reading's first 400 ms.
 #include <windows.h>
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -32,6 +38,8 @@
 #include "reader/RecordIndexer.h"
 #include "reader/VXReadcarder.h"
 #include "records/RecordIndex.h"
+#include "records/SqliteDb.h"
+#include "recordswnd/RecordLoader.h"
 #include "res/resource.h"
 #include "third_party/sqlite/sqlite3.h"
 #include "uidriver.h"
@@ -217,6 +225,52 @@ bool SaveCosts(const std::string& folder, int rounds, std::vector<double>& plain
     return true;
 }
 
+// Another program holding the index: with no sharing, or with SQLite's
+// exclusive lock, which WAL readers cannot share either.
+class CIndexHolder
+{
+public:
+    CIndexHolder(const std::string& path, bool bUnshared)
+    {
+        if (bUnshared)
+            m_hFile = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        else
+            m_bLocked = m_db.Open(path, SQLITE_OPEN_READWRITE) == SQLITE_OK &&
+                        m_db.Exec("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;") == SQLITE_OK;
+    }
+    ~CIndexHolder()
+    {
+        if (m_hFile != INVALID_HANDLE_VALUE)
+            CloseHandle(m_hFile);
+    }
+    bool IsHeld() const { return m_hFile != INVALID_HANDLE_VALUE || m_bLocked; }
+
+private:
+    HANDLE m_hFile = INVALID_HANDLE_VALUE;
+    CSqliteDb m_db;
+    bool m_bLocked = false;
+};
+
+// The reading's Stop at moments spread over its first 400 ms.
+std::vector<double> LoaderStops(const std::string& folder, int rounds)
+{
+    const HWND hwnd = CreateWindowA("KxBenchRecords", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    std::wstring strFolder;
+    AfxAnsiToWide(CString(folder + "\\"), strFolder);
+    std::vector<double> times;
+    for (int i = 0; i < rounds; ++i)
+    {
+        CRecordLoader loader;
+        loader.Start(hwnd, WM_APP, strFolder);
+        Sleep(static_cast<DWORD>(5 + i * 397 % 400));
+        CTimer timer;
+        loader.Stop();
+        times.push_back(timer.Ms());
+    }
+    DestroyWindow(hwnd);
+    return times;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -269,6 +323,22 @@ int main(int argc, char** argv)
 
     PrintSummary("records: first rows of 100,000 (goal 300 ms)", Summarise(program), "same list filled from memory",
                  Summarise(baseline), "ms");
+    for (const bool bUnshared : {true, false})
+    {
+        CIndexHolder holder(folder.File("CardBmp\\records.db"), bUnshared);
+        std::vector<double> heldPlain, held, stops;
+        if (!holder.IsHeld() || !SaveCosts(folder.File("CardBmp"), rounds * 4, heldPlain, held))
+            return fprintf(stderr, "cannot measure saves with the index held\n"), 1;
+        stops = LoaderStops(folder.File("CardBmp"), rounds * 4);
+        const char* how = bUnshared ? "held unshared" : "locked by SQLite";
+        const std::string saveWhat = std::string("records: save with the index ") + how + " (goal + 1000 ms)";
+        const std::string stopWhat = std::string("records: close or F5 with the index ") + how + " (goal 100 ms)";
+        PrintSummary(saveWhat.c_str(), Summarise(held), "save alone", Summarise(heldPlain), "ms");
+        printf("records: worst save with the index %s: %.1f ms\n", how, *std::max_element(held.begin(), held.end()));
+        PrintSummary(stopWhat.c_str(), Summarise(stops), "-", Figures{0, 0}, "ms");
+        printf("records: worst close or F5 with the index %s: %.1f ms\n", how,
+               *std::max_element(stops.begin(), stops.end()));
+    }
     PrintSummary("records: a keystroke's filter (goal 50 ms)", Summarise(keys), "-", Figures{0, 0}, "ms");
     const Figures save = Summarise(plain), both = Summarise(indexed);
     printf("records: a save's extra cost with the index: %.3f ms (goal 5 ms)\n", both.median - save.median);
