@@ -145,10 +145,17 @@ bool CRecordIndex::Cancelled() const
     return m_pCancel && m_pCancel->load();
 }
 
-// Notes the code of a call that failed; false for the caller to return.
-bool CRecordIndex::Failed(int rc)
+// Notes a call's SQLite code for LastCode; true for SQLITE_OK.
+bool CRecordIndex::Result(int rc)
 {
     m_nLastCode = rc;
+    return rc == SQLITE_OK;
+}
+
+// Notes a failure's code (never SQLITE_OK); false.
+bool CRecordIndex::Fail(int rc)
+{
+    m_nLastCode = rc == SQLITE_OK ? SQLITE_ERROR : rc;
     return false;
 }
 
@@ -306,9 +313,9 @@ int CRecordIndex::ConnectAsIs(const std::string& strPath, int nFlags, int nBusyM
 bool CRecordIndex::Upsert(const KxRecordRow& row, const std::string& strSavedAt)
 {
     if (!IsOpen())
-        return Failed(SQLITE_MISUSE);
+        return Fail(SQLITE_MISUSE);
     if (!IsSafeRecordName(row.idNumber))
-        return Failed(SQLITE_CONSTRAINT);
+        return Fail(SQLITE_CONSTRAINT);
     // Made first so that it rolls back after the statement is finalised.
     CSqliteTransaction transaction(*m_pDb);
     CSqliteStatement stmt(*m_pDb,
@@ -320,16 +327,16 @@ bool CRecordIndex::Upsert(const KxRecordRow& row, const std::string& strSavedAt)
                           " issuer = excluded.issuer, validity = excluded.validity, file_name = excluded.file_name,"
                           " last_saved = excluded.last_saved, save_count = save_count + 1");
     if (!stmt.IsValid())
-        return Failed(stmt.ErrorCode());
+        return Fail(stmt.ErrorCode());
     const std::string* values[] = {&row.idNumber, &row.name,   &row.sex,      &row.nation,   &row.birthDate,
                                    &row.address,  &row.issuer, &row.validity, &row.fileName, &strSavedAt};
     for (int i = 0; i < static_cast<int>(std::size(values)); ++i)
         if (!stmt.BindText(i + 1, *values[i]))
-            return Failed(m_pDb->ErrorCode());
+            return Fail(m_pDb->ErrorCode());
     int rc = transaction.Begin();
     if (rc == SQLITE_OK)
         rc = stmt.Step() == SQLITE_DONE ? transaction.Commit() : m_pDb->ErrorCode();
-    return rc == SQLITE_OK ? (m_nLastCode = SQLITE_OK, true) : Failed(rc);
+    return Result(rc);
 }
 
 bool CRecordIndex::Newest(int nCount, std::vector<KxRecordRow>& rows)
@@ -364,18 +371,19 @@ bool CRecordIndex::DeleteEach(const char* szSql, std::size_t nRows,
                               const std::function<bool(CSqliteStatement&, std::size_t)>& bind)
 {
     if (!IsOpen())
-        return Failed(SQLITE_MISUSE);
+        return Fail(SQLITE_MISUSE);
     CSqliteTransaction transaction(*m_pDb);
     CSqliteStatement stmt(*m_pDb, szSql);
     if (!stmt.IsValid() || transaction.Begin() != SQLITE_OK)
-        return Failed(m_pDb->ErrorCode());
+        return Fail(m_pDb->ErrorCode());
     for (std::size_t i = 0; i < nRows; ++i)
     {
         stmt.Reset();
         if (!bind(stmt, i) || stmt.Step() != SQLITE_DONE)
-            return Failed(m_pDb->ErrorCode());
+            return Fail(m_pDb->ErrorCode());
     }
-    return transaction.Commit() == SQLITE_OK ? (m_nLastCode = SQLITE_OK, true) : Failed(m_pDb->ErrorCode());
+    const int rc = transaction.Commit();
+    return rc == SQLITE_OK ? Result(rc) : Fail(m_pDb->ErrorCode());
 }
 
 bool CRecordIndex::Remove(const std::vector<std::string>& ids)

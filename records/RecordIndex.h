@@ -83,7 +83,8 @@ private:
     int ConnectAsIs(const std::string& strPath, int nFlags, int nBusyMs);
     int OpenFile(const std::string& strPath, int nFlags, int nBusyMs);
     bool Cancelled() const;
-    bool Failed(int rc);
+    bool Result(int rc);
+    bool Fail(int rc);
     bool DeleteEach(const char* szSql, std::size_t nRows,
                     const std::function<bool(CSqliteStatement&, std::size_t)>& bind);
     static int OnBusy(void* pThis, int nCount);
