@@ -42,6 +42,14 @@ std::set<std::string> IndexedNames(const CTempDir& dir)
     return names;
 }
 
+// A reading as the records window makes it, with its own connection.
+bool Read(const CTempDir& dir, const KxListFolderFn& list, KxScanResult& result)
+{
+    CRecordIndex index;
+    EXPECT_EQ(index.Open(dir.File("records.db"), kBusyMs), KxIndexState::Ready);
+    return ReadRecords(index, list, result);
+}
+
 enum class KxWhen
 {
     BeforeListing,
@@ -56,11 +64,9 @@ TEST(RecordReading, ASaveDuringTheReadingKeepsItsRow)
     {
         CTempDir dir;
         Save(dir, "1", "A", "2026-12-17T09:00:00");
-        CRecordIndex index;
-        ASSERT_EQ(index.Open(dir.File("records.db"), kBusyMs), KxIndexState::Ready);
         KxScanResult result;
-        ASSERT_TRUE(ReadRecords(
-            index,
+        ASSERT_TRUE(Read(
+            dir,
             [&](std::vector<KxFoundFile>& files) {
                 if (when == KxWhen::BeforeListing)
                     Save(dir, "2", "B", "2026-12-17T10:00:00");
@@ -82,11 +88,9 @@ TEST(RecordReading, ARowSavedAgainSinceItWasReadStays)
     CTempDir dir;
     Save(dir, "1", "A", "2026-12-17T09:00:00");
     Save(dir, "2", "B", "2026-12-17T09:00:00");
-    CRecordIndex index;
-    ASSERT_EQ(index.Open(dir.File("records.db"), kBusyMs), KxIndexState::Ready);
     KxScanResult result;
-    ASSERT_TRUE(ReadRecords(
-        index,
+    ASSERT_TRUE(Read(
+        dir,
         [&](std::vector<KxFoundFile>& files) {
             std::filesystem::remove(dir.File("1.jpg"));
             std::filesystem::remove(dir.File("2.jpg"));
@@ -107,11 +111,9 @@ TEST(RecordReading, AFailedOrStoppedListingDropsNothing)
         CTempDir dir;
         Save(dir, "1", "A", "2026-12-17T09:00:00");
         Save(dir, "2", "B", "2026-12-17T09:00:00");
-        CRecordIndex index;
-        ASSERT_EQ(index.Open(dir.File("records.db"), kBusyMs), KxIndexState::Ready);
         KxScanResult result;
-        const bool bRead = ReadRecords(
-            index, [end](std::vector<KxFoundFile>&) { return end; }, result);
+        const bool bRead = Read(
+            dir, [end](std::vector<KxFoundFile>&) { return end; }, result);
         EXPECT_EQ(bRead, end == KxListing::Partial);
         EXPECT_EQ(result.rows.size(), bRead ? 2u : 0u);
         EXPECT_EQ(IndexedNames(dir), (std::set<std::string>{"1:A", "2:B"}));
