@@ -185,7 +185,13 @@ Function DecideReaderLibrary
 FunctionEnd
 
 ; A running Karovex holds its files: ask the operator to leave it first.
-Function CheckNotRunning
+; A running program's file cannot be opened for writing (under Wine too).
+; Cancelling, or running silently, stops the install or the uninstall
+; (status 2) before it changed anything: past a running Karovex, an
+; uninstall took the images but not the index the program holds open, nor
+; the program, and reported success.
+!macro CHECK_NOT_RUNNING UN
+Function ${UN}CheckNotRunning
   ${DoWhile} ${FileExists} "$INSTDIR\Karovex.exe"
     ClearErrors
     FileOpen $0 "$INSTDIR\Karovex.exe" a
@@ -198,6 +204,9 @@ Function CheckNotRunning
     retry:
   ${Loop}
 FunctionEnd
+!macroend
+!insertmacro CHECK_NOT_RUNNING ""
+!insertmacro CHECK_NOT_RUNNING "un."
 
 ; Operators are not administrators: give the Users group modify rights on
 ; the records folder and on the photo file the reader library rewrites.
@@ -265,6 +274,7 @@ SectionEnd
 ; -------------------------------------------------------------- uninstall
 
 Section "-un.Program"
+  Call un.CheckNotRunning  ; first: nothing is deleted while Karovex runs
   Delete "$INSTDIR\Karovex.exe"
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\zp.bmp"  ; the last holder's photo

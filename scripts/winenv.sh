@@ -2,6 +2,8 @@
 # the project's own (build/wineprefix), stopped again by winenv_stop.
 root=${root:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 export WINEPREFIX=$root/build/wineprefix WINEDEBUG=-all LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
+# Text smoothed as the prefix says, as winerun has it.
+export FONTCONFIG_FILE=$root/scripts/wine-fonts.conf
 # No Mono/Gecko prompts; no menu entries or icons on the Linux desktop for
 # the shortcuts that installers under test make.
 export WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=

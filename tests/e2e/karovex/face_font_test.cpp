@@ -191,8 +191,13 @@ TEST_F(FaceRun, WithoutItsFontResourceItSaysSoOnceAndRunsOn)
     ASSERT_NE(m_hwndMain, nullptr);
     ASSERT_TRUE(WaitPollsDone(1));
     EXPECT_EQ(Label(IDC_ID_NUMBER), "110105198806150315");
-    const CScreenImage shown = ShotOf(IDC_ID_NUMBER);
-    EXPECT_GT(Count(shown, [&](int x, int y) { return shown.Pixel(x, y) == kBlack; }), 10);
+    RECT rc;
+    GetClientRect(m_hwndMain, &rc);
+    const RECT rcNumber = Expected(IDC_ID_NUMBER);
+    EXPECT_GT(ReadTextInk(ShotOf(IDC_ID_NUMBER), StretchedBackground(AppDir() + "Karovex.exe", rc.right, rc.bottom),
+                          {rcNumber.left, rcNumber.top}, kBlack)
+                  .nStrong,
+              10);
     EXPECT_EQ(FindMessageBox(m_process.Pid(), 300), nullptr) << "said once";
 }
 

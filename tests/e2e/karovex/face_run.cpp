@@ -1,5 +1,7 @@
 #include "face_run.h"
 
+#include <algorithm>
+
 using namespace uidrv;
 
 namespace
@@ -98,6 +100,71 @@ int Count(const CScreenImage& image, const std::function<bool(int, int)>& pred)
         for (int x = 0; x < image.Width(); ++x)
             n += pred(x, y);
     return n;
+}
+
+CScreenImage StretchedBackground(const std::string& exe, int cx, int cy)
+{
+    CScreenImage image;
+    HMODULE hModule = LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HBITMAP hPicture = hModule ? LoadBitmapA(hModule, MAKEINTRESOURCEA(IDB_BACKGROUND)) : nullptr;
+    HDC hScreen = GetDC(nullptr);
+    HDC hSource = CreateCompatibleDC(hScreen), hTarget = CreateCompatibleDC(hScreen);
+    HBITMAP hStretched = CreateCompatibleBitmap(hScreen, cx, cy);
+    BITMAP bm{};
+    if (hPicture && hStretched && GetObjectA(hPicture, sizeof bm, &bm))
+    {
+        HGDIOBJ hOldSource = SelectObject(hSource, hPicture);
+        HGDIOBJ hOldTarget = SelectObject(hTarget, hStretched);
+        SetStretchBltMode(hTarget, HALFTONE);
+        SetBrushOrgEx(hTarget, 0, 0, nullptr);
+        StretchBlt(hTarget, 0, 0, cx, cy, hSource, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+        image.CopyFrom(hTarget, RECT{0, 0, cx, cy});
+        SelectObject(hTarget, hOldTarget);
+        SelectObject(hSource, hOldSource);
+    }
+    DeleteObject(hStretched);
+    DeleteDC(hTarget);
+    DeleteDC(hSource);
+    ReleaseDC(nullptr, hScreen);
+    DeleteObject(hPicture);
+    if (hModule)
+        FreeLibrary(hModule);
+    return image;
+}
+
+// A channel that the text colour and the picture nearly share tells little:
+// it need only stay between them, give or take this much.
+constexpr int kChannelSlack = 12;
+
+TextInk ReadTextInk(const CScreenImage& shown, const CScreenImage& picture, POINT ptAt, COLORREF text)
+{
+    TextInk ink;
+    for (int y = 0; y < shown.Height(); ++y)
+        for (int x = 0; x < shown.Width(); ++x)
+        {
+            const COLORREF s = shown.Pixel(x, y), p = picture.Pixel(ptAt.x + x, ptAt.y + y);
+            bool bMoved = false, bToward = true, bStrong = true;
+            for (const int shift : {0, 8, 16})
+            {
+                const int cs = (s >> shift) & 0xFF, cp = (p >> shift) & 0xFF, ct = (text >> shift) & 0xFF;
+                bMoved = bMoved || std::abs(cs - cp) > kChannelSlack;
+                if (std::abs(ct - cp) < 3 * kChannelSlack)
+                {
+                    bToward =
+                        bToward && cs >= std::min(cp, ct) - kChannelSlack && cs <= std::max(cp, ct) + kChannelSlack;
+                    bStrong = bStrong && std::abs(cs - ct) <= kChannelSlack;
+                    continue;
+                }
+                const double dShare = static_cast<double>(cs - cp) / (ct - cp);  // 0: the picture, 1: the text
+                bToward = bToward && dShare >= -0.1 && dShare <= 1.1;
+                bStrong = bStrong && dShare >= 0.5;
+            }
+            if (bMoved && !bToward)
+                ++ink.nForeign;
+            else if (bMoved && bStrong)
+                ++ink.nStrong;
+        }
+    return ink;
 }
 
 // The tables are worked out for given screens with no taskbar: on any other

@@ -32,6 +32,21 @@ const ExpectedLayout* LayoutForThisScreen();
 bool Near(COLORREF a, COLORREF b, int tolerance);
 int Count(const uidrv::CScreenImage& image, const std::function<bool(int, int)>& pred);
 
+// The background picture from the program's own resources, stretched to
+// cx x cy as the window stretches it.
+uidrv::CScreenImage StretchedBackground(const std::string& exe, int cx, int cy);
+
+// Text drawn in one colour over the picture, read as smoothed text is drawn:
+// each channel of a pixel the text touched moves from the picture's value
+// toward the text colour's, by a share of its own (ClearType weighs red,
+// green and blue apart). `shown` lies at ptAt in `picture`.
+struct TextInk
+{
+    int nStrong = 0;   // moved half the way or more in every channel: mostly the text colour
+    int nForeign = 0;  // moved, but not toward the text colour: ink of another colour
+};
+TextInk ReadTextInk(const uidrv::CScreenImage& shown, const uidrv::CScreenImage& picture, POINT ptAt, COLORREF text);
+
 class FaceRun : public KarovexRun
 {
 protected:

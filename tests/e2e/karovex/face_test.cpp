@@ -8,38 +8,6 @@ using namespace uidrv;
 namespace
 {
 
-// The background picture from the program's own resources, stretched to
-// cx x cy as the window stretches it.
-CScreenImage StretchedBackground(const std::string& exe, int cx, int cy)
-{
-    CScreenImage image;
-    HMODULE hModule = LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    HBITMAP hPicture = hModule ? LoadBitmapA(hModule, MAKEINTRESOURCEA(IDB_BACKGROUND)) : nullptr;
-    HDC hScreen = GetDC(nullptr);
-    HDC hSource = CreateCompatibleDC(hScreen), hTarget = CreateCompatibleDC(hScreen);
-    HBITMAP hStretched = CreateCompatibleBitmap(hScreen, cx, cy);
-    BITMAP bm{};
-    if (hPicture && hStretched && GetObjectA(hPicture, sizeof bm, &bm))
-    {
-        HGDIOBJ hOldSource = SelectObject(hSource, hPicture);
-        HGDIOBJ hOldTarget = SelectObject(hTarget, hStretched);
-        SetStretchBltMode(hTarget, HALFTONE);
-        SetBrushOrgEx(hTarget, 0, 0, nullptr);
-        StretchBlt(hTarget, 0, 0, cx, cy, hSource, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
-        image.CopyFrom(hTarget, RECT{0, 0, cx, cy});
-        SelectObject(hTarget, hOldTarget);
-        SelectObject(hSource, hOldSource);
-    }
-    DeleteObject(hStretched);
-    DeleteDC(hTarget);
-    DeleteDC(hSource);
-    ReleaseDC(nullptr, hScreen);
-    DeleteObject(hPicture);
-    if (hModule)
-        FreeLibrary(hModule);
-    return image;
-}
-
 // Points of the picture no control covers: the title band's and the
 // field's, every few pixels, compared with the picture stretched here.
 struct PictureCheck
@@ -139,34 +107,41 @@ TEST_F(FaceRun, PictureCoversTheWindowThroughErasesAndUncovering)
     expectWhole("after being uncovered");
 }
 
-// Each text in its colour, and never in the other one.
+// Each text in its colour and in no other. Text is smoothed: every pixel it
+// touched lies between the picture and its colour, and some are mostly its
+// colour. A status line in black is not toward the blue at all over the dark
+// field; a holder field in the blue never gets halfway to black in green or
+// blue.
 TEST_F(FaceRun, StatusLinesInTheirBlueAndHolderFieldsInBlack)
 {
     struct Group
     {
         const char* what;
         std::vector<int> ids;
-        COLORREF colour, other;
-        int minPixels;  // of its colour in each
+        COLORREF colour;
+        int minPixels;  // mostly of its colour in each (a lone 10-pixel 汉 has 7)
     };
     const Group groups[] = {
-        {"status line", {IDC_READER_STATE, IDC_MESSAGE}, kStatusColour, kBlack, 40},
+        {"status line", {IDC_READER_STATE, IDC_MESSAGE}, kStatusColour, 40},
         {"holder field",
          {IDC_NAME, IDC_SEX, IDC_NATION, IDC_BIRTH_YEAR, IDC_ADDRESS, IDC_ID_NUMBER, IDC_ISSUER, IDC_VALIDITY},
          kBlack,
-         kStatusColour,
-         10},
+         3},
     };
     CScenario scenario;
     scenario.Poll("-2 1:A -2 repeat").Card("A", kCardA);
     ASSERT_TRUE(StartAndSettle(scenario, 2));
+    RECT rc;
+    GetClientRect(m_hwndMain, &rc);
+    const CScreenImage picture = StretchedBackground(AppDir() + "Karovex.exe", rc.right, rc.bottom);
     for (const Group& group : groups)
         for (const int id : group.ids)
         {
             SCOPED_TRACE(testing::Message() << group.what << " " << id);
-            const CScreenImage shown = ShotOf(id);
-            EXPECT_GT(Count(shown, [&](int x, int y) { return shown.Pixel(x, y) == group.colour; }), group.minPixels);
-            EXPECT_EQ(Count(shown, [&](int x, int y) { return shown.Pixel(x, y) == group.other; }), 0);
+            const RECT rcLabel = Expected(id);
+            const TextInk ink = ReadTextInk(ShotOf(id), picture, {rcLabel.left, rcLabel.top}, group.colour);
+            EXPECT_GT(ink.nStrong, group.minPixels);
+            EXPECT_EQ(ink.nForeign, 0);
         }
 }
 

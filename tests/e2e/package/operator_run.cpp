@@ -111,6 +111,19 @@ void COperatorRun::Start(const std::string& file, DWORD dwTimeoutMs, DWORD* pdwS
 
 void COperatorRun::ReadSavePrintExit(const std::string& appDir, DWORD dwTimeoutMs)
 {
+    ASSERT_NO_FATAL_FAILURE(ReadSave(appDir, dwTimeoutMs));
+    const std::string record = appDir + "\\CardBmp\\" + kCardALabels[7] + ".jpg";
+    const std::string printed = m_folder.File("printed.txt");
+    CPrintVerb verb;
+    ASSERT_TRUE(verb.Register("\"" + e2e::ModuleDir() + "\\kxprintrec.exe\" \"" + printed + "\" \"%1\""));
+    ASSERT_TRUE(uidrv::SendClick(GetDlgItem(m_hwndMain, IDC_BTN_PRINT), dwTimeoutMs));
+    EXPECT_TRUE(uidrv::WaitUntil([&] { return e2e::ReadTextFile(printed) == AnsiToUtf8(record) + "\n"; }, dwTimeoutMs))
+        << e2e::ReadTextFile(printed);
+    ASSERT_NO_FATAL_FAILURE(Exit(dwTimeoutMs));
+}
+
+void COperatorRun::ReadSave(const std::string& appDir, DWORD dwTimeoutMs)
+{
     const std::string idNumber = kCardALabels[7];
     ASSERT_TRUE(WaitLabel(IDC_ID_NUMBER, idNumber, dwTimeoutMs)) << Label(IDC_ID_NUMBER);
     for (size_t i = 0; i < std::size(kHolderLabelIds); ++i)
@@ -120,14 +133,11 @@ void COperatorRun::ReadSavePrintExit(const std::string& appDir, DWORD dwTimeoutM
     ASSERT_TRUE(WaitLabel(IDC_MESSAGE, kSaveOk, dwTimeoutMs)) << Label(IDC_MESSAGE);
     const std::string record = appDir + "\\CardBmp\\" + idNumber + ".jpg";
     EXPECT_TRUE(e2e::FileExists(record)) << record;
+    EXPECT_TRUE(e2e::FileExists(appDir + "\\CardBmp\\records.db"));
+}
 
-    const std::string printed = m_folder.File("printed.txt");
-    CPrintVerb verb;
-    ASSERT_TRUE(verb.Register("\"" + e2e::ModuleDir() + "\\kxprintrec.exe\" \"" + printed + "\" \"%1\""));
-    ASSERT_TRUE(uidrv::SendClick(GetDlgItem(m_hwndMain, IDC_BTN_PRINT), dwTimeoutMs));
-    EXPECT_TRUE(uidrv::WaitUntil([&] { return e2e::ReadTextFile(printed) == AnsiToUtf8(record) + "\n"; }, dwTimeoutMs))
-        << e2e::ReadTextFile(printed);
-
+void COperatorRun::Exit(DWORD dwTimeoutMs)
+{
     ASSERT_TRUE(uidrv::PostClick(GetDlgItem(m_hwndMain, IDC_BTN_EXIT)));
     HWND hwndBox = uidrv::FindMessageBox(GetProcessId(m_hProcess), dwTimeoutMs);
     ASSERT_NE(hwndBox, nullptr);

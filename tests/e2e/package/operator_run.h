@@ -27,6 +27,10 @@ public:
     // Card A shown, saved into appDir's CardBmp, printed, and the exit
     // confirmed: the program ends with status 0.
     void ReadSavePrintExit(const std::string& appDir, DWORD dwTimeoutMs);
+    // Card A shown and saved into appDir's CardBmp, with its index row.
+    void ReadSave(const std::string& appDir, DWORD dwTimeoutMs);
+    // The exit button, confirmed: the program ends with status 0.
+    void Exit(DWORD dwTimeoutMs);
     // True when the program runs as a 32-bit process on 64-bit Windows.
     bool IsWow64() const;
 

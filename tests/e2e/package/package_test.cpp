@@ -119,6 +119,30 @@ TEST_F(InstallRun, UninstallRemovesTheProgramAndKeepsRecordsUnlessAsked)
     }
 }
 
+// A running Karovex holds its records index open: an uninstall past it took
+// the program and the images, left records.db behind and said it had
+// succeeded. It must refuse and leave everything until the program is left.
+TEST_F(InstallRun, UninstallRefusesWhileKarovexRunsAndLeavesEverything)
+{
+    ASSERT_EQ(Install(), 0u);
+    COperatorRun run;
+    ASSERT_NO_FATAL_FAILURE(run.Start(StartMenuShortcut(), kStartMs));
+    ASSERT_NO_FATAL_FAILURE(run.ReadSave(m_strDir, kWaitMs));  // the program's own record and index
+    const auto program = e2e::FolderEntries(m_strDir);
+    const auto records = e2e::FolderEntries(File("CardBmp"));
+
+    // Run in place (_?=): the uninstaller's own status, not that of the copy
+    // of itself it would hand over to and not wait for.
+    EXPECT_NE(RunToEnd("\"" + File("uninstall.exe") + "\" /S /DeleteRecords _?=" + m_strDir, kSetupMs), 0u);
+    EXPECT_EQ(e2e::FolderEntries(m_strDir), program);
+    EXPECT_EQ(e2e::FolderEntries(File("CardBmp")), records);
+    EXPECT_TRUE(e2e::FileExists(StartMenuShortcut()));
+    EXPECT_EQ(UninstallValue("InstallLocation"), m_strDir);
+
+    ASSERT_NO_FATAL_FAILURE(run.Exit(kWaitMs));
+    EXPECT_TRUE(Uninstall(" /DeleteRecords", {})) << testing::PrintToString(e2e::FolderEntries(m_strDir));
+}
+
 TEST_F(InstallRun, ReinstallKeepsRecordsAndReplacesTheProgram)
 {
     ASSERT_EQ(Install(), 0u);
