@@ -90,8 +90,7 @@ TEST_P(KeptPicture, DrawsThePictureStretchedToTheWindowsSize)
         EXPECT_TRUE(drawn == expected) << size.cx;
         // A part copied elsewhere is that part of the same copy.
         const RECT rcPart{100, 50, 300, 150};
-        const std::vector<DWORD> part =
-            Pixels(200, 100, [&](HDC hDC) { picture.Draw(hDC, size, rcPart, 0, 0); });
+        const std::vector<DWORD> part = Pixels(200, 100, [&](HDC hDC) { picture.Draw(hDC, size, rcPart, 0, 0); });
         for (int y = 0; y < 100; y += 7)
             for (int x = 0; x < 200; x += 7)
                 ASSERT_EQ(part[y * 200 + x], expected[(y + 50) * size.cx + x + 100]) << x << "," << y;
@@ -117,4 +116,17 @@ TEST(KeptPictureLife, EndsWhileWorkAheadRuns)
         picture.Prepare(SIZE{950, 700});
     }
     EXPECT_EQ(LiveGdiCounts(), before);
+}
+
+// Once stretched, the copy is all it holds: the decoded picture, four times
+// the size of a window's copy, is not kept for a size that does not come.
+TEST(KeptPictureLife, HoldsOnlyTheCopyOnceStretched)
+{
+    const auto before = LiveGdiCounts();
+    CKeptPicture picture(IDB_BACKGROUND);
+    picture.Preload();
+    picture.Prepare(SIZE{475, 350});
+    const RECT rc{0, 0, 475, 350};
+    Pixels(475, 350, [&](HDC hDC) { EXPECT_TRUE(picture.Draw(hDC, SIZE{475, 350}, rc, 0, 0)); });
+    EXPECT_EQ(LiveGdiCounts().first, before.first + 1);
 }
