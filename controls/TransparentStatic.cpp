@@ -1,10 +1,11 @@
 #include "controls/TransparentStatic.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 BEGIN_MESSAGE_MAP(CTransparentStatic, CStatic)
     ON_MESSAGE(WM_SETTEXT, &CTransparentStatic::OnSetText)
-    ON_MESSAGE(WM_TIMER, &CTransparentStatic::OnTimer)
     ON_MESSAGE(WM_KX_PARENT_DREW, &CTransparentStatic::OnParentDrew)
     ON_WM_PAINT()
     ON_WM_CTLCOLOR_REFLECT()
@@ -14,7 +15,12 @@ END_MESSAGE_MAP()
 namespace
 {
 
+// One timer on the parent, for every label of it whose blank waits.
 constexpr UINT_PTR kBlankTimer = 0x4B42;
+
+// The labels whose blank waits for its text. Touched only on the thread
+// that owns the labels (their messages, the timer, their destruction).
+std::vector<CTransparentStatic*> g_waiting;
 
 // Spaces only: a status line is blanked so before each new text.
 bool IsBlank(const char* psz)
@@ -26,18 +32,12 @@ bool IsBlank(const char* psz)
     return *psz == '\0';
 }
 
-// Whether the label already shows pszText.
-bool ShowsText(HWND hWnd, const char* pszText)
-{
-    const int cch = ::GetWindowTextLengthA(hWnd);
-    if (cch != static_cast<int>(::lstrlenA(pszText)))
-        return false;
-    std::string shown(static_cast<size_t>(cch) + 1, '\0');
-    ::GetWindowTextA(hWnd, shown.data(), cch + 1);
-    return ::lstrcmpA(shown.c_str(), pszText) == 0;
-}
-
 }  // namespace
+
+CTransparentStatic::~CTransparentStatic()
+{
+    ForgetBlank();
+}
 
 CTransparentStatic& CTransparentStatic::SetText(const CString& strText)
 {
@@ -60,6 +60,7 @@ CTransparentStatic& CTransparentStatic::SetTextFont(int nSize, const CString& st
 void CTransparentStatic::PreSubclassWindow()
 {
     CStatic::PreSubclassWindow();
+    m_strText = WindowText();  // the template's
     if (m_font.GetSafeHandle())
         SetFont(&m_font, FALSE);  // set before the label had its window
 }
@@ -86,18 +87,18 @@ LRESULT CTransparentStatic::OnSetText(WPARAM, LPARAM lParam)
 {
     const char* pszText = lParam ? reinterpret_cast<const char*>(lParam) : "";
     // The same text again shows the same pixels: nothing to do.
-    if (ShowsText(m_hWnd, pszText))
+    if (m_strText == pszText)
         return TRUE;
     // The text only: the static's own handler would draw it at once over
     // the old one, while every paint of ours begins with the erase.
     const LRESULT lResult = ::DefWindowProcA(m_hWnd, WM_SETTEXT, 0, lParam);
+    m_strText = pszText;
     if (IsBlank(pszText))
     {
         // Blanked before a text: painted only if no text follows. The next
         // text comes from another thread, which may be descheduled a moment
         // between its writes, so the label gives it time.
-        m_bBlankPending = true;
-        ::SetTimer(m_hWnd, kBlankTimer, m_nBlankWaitMs, nullptr);
+        WaitForText();
         return lResult;
     }
     const bool bOnScreen = m_bBlankPending && m_strOnScreen == pszText;
@@ -110,15 +111,50 @@ LRESULT CTransparentStatic::OnSetText(WPARAM, LPARAM lParam)
     return lResult;
 }
 
-// A blank that no text followed.
-LRESULT CTransparentStatic::OnTimer(WPARAM wParam, LPARAM)
+// A poll blanks both status lines before it writes them: the first blank
+// arms the parent's one timer, the last text that follows disarms it.
+void CTransparentStatic::WaitForText()
 {
-    if (wParam != kBlankTimer)
-        return Default();
-    ::KillTimer(m_hWnd, kBlankTimer);
     if (m_bBlankPending)
-        InvalidateRect(nullptr, TRUE);
-    return 0;
+        return;
+    m_hWaitParent = GetParent();
+    const bool bArmed = std::any_of(g_waiting.begin(), g_waiting.end(),
+                                    [&](const CTransparentStatic* p) { return p->m_hWaitParent == m_hWaitParent; });
+    m_bBlankPending = true;
+    g_waiting.push_back(this);
+    if (!bArmed)
+        ::SetTimer(m_hWaitParent, kBlankTimer, m_nBlankWaitMs, &CTransparentStatic::OnBlankWaitEnded);
+}
+
+// No blank of this label waits any more: it was followed by a text, or is
+// on the screen, or the label goes.
+void CTransparentStatic::ForgetBlank()
+{
+    if (!m_bBlankPending)
+        return;
+    m_bBlankPending = false;
+    g_waiting.erase(std::remove(g_waiting.begin(), g_waiting.end(), this), g_waiting.end());
+    const bool bOthersWait = std::any_of(g_waiting.begin(), g_waiting.end(), [&](const CTransparentStatic* p) {
+        return p->m_hWaitParent == m_hWaitParent;
+    });
+    if (!bOthersWait)
+        ::KillTimer(m_hWaitParent, kBlankTimer);
+}
+
+// The blanks that no text followed: each is painted on its own.
+void CALLBACK CTransparentStatic::OnBlankWaitEnded(HWND hParent, UINT, UINT_PTR nIDEvent, DWORD)
+{
+    ::KillTimer(hParent, nIDEvent);
+    std::vector<CTransparentStatic*> ended;
+    for (CTransparentStatic* p : g_waiting)
+        if (p->m_hWaitParent == hParent)
+            ended.push_back(p);
+    for (CTransparentStatic* p : ended)
+    {
+        p->ForgetBlank();
+        if (p->IsWindow())  // a null window would mean the whole desktop
+            p->InvalidateRect(nullptr, TRUE);
+    }
 }
 
 // The parent's picture beneath the label is on the screen now: a label with
@@ -126,11 +162,10 @@ LRESULT CTransparentStatic::OnTimer(WPARAM wParam, LPARAM)
 // picture is all it shows, and a blank waiting for its text is shown.
 LRESULT CTransparentStatic::OnParentDrew(WPARAM, LPARAM)
 {
-    const std::string text = WindowText();
     ::ValidateRect(m_hWnd, nullptr);
-    if (!text.empty() && !IsBlank(text.c_str()))
+    if (!m_strText.empty() && !IsBlank(m_strText.c_str()))
         return ::InvalidateRect(m_hWnd, nullptr, FALSE);
-    m_strOnScreen = text;
+    m_strOnScreen = m_strText;
     ForgetBlank();
     return TRUE;
 }
@@ -139,17 +174,9 @@ LRESULT CTransparentStatic::OnParentDrew(WPARAM, LPARAM)
 // same text again need no paint.
 void CTransparentStatic::OnPaint()
 {
-    m_strOnScreen = WindowText();
+    m_strOnScreen = m_strText;
     ForgetBlank();
     Default();
-}
-
-// No blank waits any more: it was followed by a text, or is on the screen.
-void CTransparentStatic::ForgetBlank()
-{
-    if (m_bBlankPending)
-        ::KillTimer(m_hWnd, kBlankTimer);
-    m_bBlankPending = false;
 }
 
 HBRUSH CTransparentStatic::CtlColor(CDC* pDC, UINT)

@@ -28,7 +28,7 @@ class CTransparentStatic : public CStatic
 {
 public:
     CTransparentStatic() = default;
-    ~CTransparentStatic() override = default;
+    ~CTransparentStatic() override;
 
     // Each returns the label itself, so that calls can be chained.
     // Sets the window text (a synchronous WM_SETTEXT, so callable from any
@@ -44,14 +44,14 @@ public:
 
     // How long a blank waits for the text that follows it before it is
     // painted on its own: by default far longer than a writer takes
-    // between the two, far shorter than the eye notices.
+    // between the two, far shorter than the eye notices. The labels of one
+    // parent share one wait, begun by the first blank.
     static constexpr UINT kBlankWaitMs = 50;
     void SetBlankWait(UINT nMs) { m_nBlankWaitMs = nMs; }
 
 protected:
     void PreSubclassWindow() override;
     LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
-    LRESULT OnTimer(WPARAM wParam, LPARAM);
     LRESULT OnParentDrew(WPARAM, LPARAM);
     void OnPaint();
     HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
@@ -64,9 +64,16 @@ protected:
 private:
     RECT GetRectInParent() const;
     std::string WindowText() const;
+    void WaitForText();
     void ForgetBlank();
+    static void CALLBACK OnBlankWaitEnded(HWND hParent, UINT, UINT_PTR nIDEvent, DWORD);
 
+    // The window text as last set, kept here: a write compares with it
+    // without asking the window, which under Wine is a round trip to the
+    // server for each message through the subclass.
+    std::string m_strText;
     std::string m_strOnScreen;     // the text the last paint drew
     bool m_bBlankPending = false;  // a blank is set but not painted yet
+    HWND m_hWaitParent = nullptr;  // whose wait the pending blank is in
     UINT m_nBlankWaitMs = kBlankWaitMs;
 };

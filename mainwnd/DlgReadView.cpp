@@ -6,12 +6,23 @@
 #include "mainwnd/KarovexDlg.h"
 #include "reader/RecordPrint.h"
 
-// Called on the worker: each write is a message sent to the label, carried
-// out on the UI thread while the worker waits.
-void CKarovexDlg::SetStatusText(KxStatusLine line, const char* pszText)
+// Called on the worker: its writes go to the UI thread in one sent message
+// (no lock is held here) and are carried out there, in order, while the
+// worker waits; each is the label's own WM_SETTEXT.
+void CKarovexDlg::SetStatusTexts(const KxStatusWrite* pWrites, int nWrites)
 {
-    CTransparentStatic& label = line == KxStatusLine::ReaderState ? m_lblReaderState : m_lblMessage;
-    label.SetText(pszText);
+    SendMessage(WM_KX_STATUS_WRITES, static_cast<WPARAM>(nWrites), reinterpret_cast<LPARAM>(pWrites));
+}
+
+LRESULT CKarovexDlg::OnStatusWrites(WPARAM wParam, LPARAM lParam)
+{
+    const auto* pWrites = reinterpret_cast<const KxStatusWrite*>(lParam);
+    for (int i = 0; i < static_cast<int>(wParam); ++i)
+    {
+        CTransparentStatic& label = pWrites[i].line == KxStatusLine::ReaderState ? m_lblReaderState : m_lblMessage;
+        label.SetText(pWrites[i].pszText);
+    }
+    return 0;
 }
 
 void CKarovexDlg::SetHolderText(KxHolderField field, const char* pszText)

@@ -32,6 +32,7 @@ BEGIN_MESSAGE_MAP(CKarovexDlg, CDialogEx)
     ON_WM_DESTROY()
     ON_MESSAGE(WM_KX_DRAW_PHOTO, &CKarovexDlg::OnDrawPhotoRequest)
     ON_MESSAGE(WM_KX_RECORD_SAVED, &CKarovexDlg::OnRecordSaved)
+    ON_MESSAGE(WM_KX_STATUS_WRITES, &CKarovexDlg::OnStatusWrites)
     ON_MESSAGE(WM_KX_DRAW_BENEATH, &CKarovexDlg::OnDrawBeneath)
 END_MESSAGE_MAP()
 

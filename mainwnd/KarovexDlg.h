@@ -21,6 +21,9 @@
 #define WM_KX_DRAW_PHOTO (WM_APP + 1)
 // Sent by the worker after a save; lParam points to the record's path.
 #define WM_KX_RECORD_SAVED (WM_APP + 2)
+// Sent by the worker with its status writes: wParam how many, lParam the
+// first KxStatusWrite.
+#define WM_KX_STATUS_WRITES (WM_APP + 3)
 
 class CKarovexDlg : public CDialogEx, private IReadView
 {
@@ -52,6 +55,7 @@ protected:
     void OnDestroy();
     LRESULT OnDrawPhotoRequest(WPARAM, LPARAM);
     LRESULT OnRecordSaved(WPARAM, LPARAM lParam);
+    LRESULT OnStatusWrites(WPARAM wParam, LPARAM lParam);
     LRESULT OnDrawBeneath(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
@@ -74,7 +78,7 @@ private:
     BOOL PaintBackground();
 
     // What the worker shows (see DlgReadView.cpp).
-    void SetStatusText(KxStatusLine line, const char* pszText) override;
+    void SetStatusTexts(const KxStatusWrite* pWrites, int nWrites) override;
     void SetHolderText(KxHolderField field, const char* pszText) override;
     void DrawHolderPhoto() override;
     void RecordSaved(const CString& strPath) override;

@@ -50,8 +50,18 @@ BOOL CKeptPicture::Stretch(HDC hDC, SIZE client)
     if (!Load())
         return FALSE;
     m_sizeStretched = SIZE{};
-    if (!m_bmpStretched.CreateCompatibleBitmap(hDC, client.cx, client.cy))
+    if (!m_bmpStretched.CreateCompatibleBitmap(hDC, client.cx, client.cy) || !StretchInto(hDC, client))
         return FALSE;
+    m_sizeStretched = client;
+    // The window keeps its size, so paints need only the copy: the decoded
+    // picture (6 MB) goes, and a new size would decode it again.
+    m_bmpPicture.DeleteObject();
+    return TRUE;
+}
+
+// Both bitmaps are selected out again before it returns.
+BOOL CKeptPicture::StretchInto(HDC hDC, SIZE client)
+{
     CDC dcPicture, dcStretched;
     if (!dcPicture.CreateCompatibleDC(hDC) || !dcStretched.CreateCompatibleDC(hDC))
         return FALSE;
@@ -63,10 +73,7 @@ BOOL CKeptPicture::Stretch(HDC hDC, SIZE client)
     m_bmpPicture.GetBitmap(&bm);
     dcStretched.SetStretchBltMode(HALFTONE);
     ::SetBrushOrgEx(dcStretched, 0, 0, nullptr);  // as HALFTONE asks
-    if (!dcStretched.StretchBlt(0, 0, client.cx, client.cy, dcPicture, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY))
-        return FALSE;
-    m_sizeStretched = client;
-    return TRUE;
+    return dcStretched.StretchBlt(0, 0, client.cx, client.cy, dcPicture, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
 }
 
 BOOL CKeptPicture::Draw(HDC hDC, SIZE client, const RECT& rcSource, int xDest, int yDest)

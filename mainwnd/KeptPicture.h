@@ -1,6 +1,6 @@
-// The window's picture as its paints use it: the bitmap decoded once, and
-// a copy stretched with halftone to the window's client size, made again
-// only when that size changes. A paint, and a label erasing, copy what they
+// The window's picture as its paints use it: a copy of the bitmap
+// stretched with halftone to the window's client size, made again (the
+// bitmap decoded again) only when that size changes. A paint, and a label erasing, copy what they
 // need from that copy. Both can be made ahead, on a thread, while the
 // window is still being made: the first paint then finds them ready.
 #pragma once
@@ -33,10 +33,11 @@ private:
     void Wait();
     BOOL Load();
     BOOL Stretch(HDC hDC, SIZE client);
+    BOOL StretchInto(HDC hDC, SIZE client);
     BOOL StretchForScreen(SIZE client);
 
     UINT m_nIDBitmap;
-    CBitmap m_bmpPicture;
+    CBitmap m_bmpPicture;  // decoded, until the copy is made from it
     CBitmap m_bmpStretched;
     SIZE m_sizeStretched{};
     // What was started ahead; the members above are its alone until Wait.

@@ -27,11 +27,21 @@ enum class KxHolderField
     Validity,
 };
 
+// One write of a status line, through the label's SetText.
+struct KxStatusWrite
+{
+    KxStatusLine line;
+    const char* pszText;
+};
+
 class IReadView
 {
 public:
-    // The label's SetText: a status line is written through it, blank first.
-    virtual void SetStatusText(KxStatusLine line, const char* pszText) = 0;
+    // The status lines written in this order, all in one visit to the UI
+    // thread: a poll blanks both lines, then gives each its text, and
+    // four sent messages would wake that thread, and the worker after it,
+    // four times a poll.
+    virtual void SetStatusTexts(const KxStatusWrite* pWrites, int nWrites) = 0;
     // The plain window text of a holder field, written once per good read.
     virtual void SetHolderText(KxHolderField field, const char* pszText) = 0;
     // Draws the photo the library left for the card just read.

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "core/poll_pause.h"
@@ -102,16 +103,17 @@ void CReadWorker::ReadCardOnce()
 
 void CReadWorker::WriteStatus(const char* pszReader, const char* pszMessage)
 {
-    m_view.SetStatusText(KxStatusLine::ReaderState, kStatusBlank);
-    m_view.SetStatusText(KxStatusLine::Message, kStatusBlank);
-    m_view.SetStatusText(KxStatusLine::ReaderState, pszReader);
-    m_view.SetStatusText(KxStatusLine::Message, pszMessage);
+    const KxStatusWrite writes[] = {{KxStatusLine::ReaderState, kStatusBlank},
+                                    {KxStatusLine::Message, kStatusBlank},
+                                    {KxStatusLine::ReaderState, pszReader},
+                                    {KxStatusLine::Message, pszMessage}};
+    m_view.SetStatusTexts(writes, static_cast<int>(std::size(writes)));
 }
 
 void CReadWorker::WriteMessage(const char* pszMessage)
 {
-    m_view.SetStatusText(KxStatusLine::Message, kStatusBlank);
-    m_view.SetStatusText(KxStatusLine::Message, pszMessage);
+    const KxStatusWrite writes[] = {{KxStatusLine::Message, kStatusBlank}, {KxStatusLine::Message, pszMessage}};
+    m_view.SetStatusTexts(writes, static_cast<int>(std::size(writes)));
 }
 
 // Shown, and remembered for the index should the card be saved.

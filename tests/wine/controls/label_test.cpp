@@ -84,6 +84,7 @@ public:
     std::atomic<DWORD> m_dwSetTextThread{0};
     int m_nErases = 0;
     int m_nPaints = 0;
+    int m_nTextAsked = 0;  // WM_GETTEXT and WM_GETTEXTLENGTH received
 
 protected:
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override
@@ -94,6 +95,8 @@ protected:
             ++m_nErases;
         if (message == WM_PAINT)
             ++m_nPaints;
+        if (message == WM_GETTEXT || message == WM_GETTEXTLENGTH)
+            ++m_nTextAsked;
         return CTransparentStatic::OnWndMsg(message, wParam, lParam, lResult);
     }
 };
@@ -183,6 +186,59 @@ TEST(TransparentStatic, BlankThenTextPaintsOnlyWhatChanges)
             const LabelScan scan = ScanLabel(label, kStatusColour);
             EXPECT_EQ(scan.nForeign, 0);
             EXPECT_EQ(scan.nText > 0, step.pszText != nullptr);
+        }
+    });
+    EXPECT_EQ(dlg.Run(), IDOK);
+}
+
+// A poll as the worker writes it: both status lines blanked, then each
+// given its text, or not. The two labels share one wait, yet a text that
+// follows for one leaves the other's blank to be painted; and no write asks
+// the label for its own text (under Wine each such message through the
+// subclass costs round trips to the server, on every poll).
+TEST(TransparentStatic, APollsBlanksShareOneWaitAndAskNothingOfTheWindow)
+{
+    CProbeLabel reader, message;
+    CPatternDlg dlg([&](CPatternDlg& d) {
+        ASSERT_TRUE(reader.SubclassDlgItem(IDC_T_STATUS, &d));
+        ASSERT_TRUE(message.SubclassDlgItem(IDC_T_HOLDER, &d));
+        reader.SetTextColor(kStatusColour);
+        d.Show();
+        reader.SetText("WWWW");
+        message.SetText("ii");
+        Pump(50);
+        const struct
+        {
+            const char* pszReader;  // after the blanks; null: none
+            const char* pszMessage;
+            int nReaderErases;
+            int nMessageErases;
+        } polls[] = {{"WWWW", "ii", 0, 0}, {"WWWW", nullptr, 0, 1}, {nullptr, "ii", 1, 1}, {"iiii", "WW", 1, 1}};
+        for (const auto& poll : polls)
+        {
+            const int nReaderErases = reader.m_nErases, nMessageErases = message.m_nErases;
+            const int nAsked = reader.m_nTextAsked + message.m_nTextAsked;
+            // The first blank's wait is the one the pair shares: long when
+            // both texts follow, so a slow writer cannot fail the test.
+            reader.SetBlankWait(poll.pszReader && poll.pszMessage ? 10000 : 20);
+            std::atomic<bool> bDone{false};
+            std::thread writer([&] {
+                reader.SetText("                     ");
+                message.SetText("                     ");
+                if (poll.pszReader)
+                    reader.SetText(poll.pszReader);
+                if (poll.pszMessage)
+                    message.SetText(poll.pszMessage);
+                bDone = true;
+            });
+            PumpUntil([&] { return bDone.load(); }, 5000);
+            writer.join();
+            EXPECT_EQ(reader.m_nTextAsked + message.m_nTextAsked, nAsked);
+            Pump(150);  // a blank left alone is painted here
+            EXPECT_EQ(reader.m_nErases - nReaderErases, poll.nReaderErases);
+            EXPECT_EQ(message.m_nErases - nMessageErases, poll.nMessageErases);
+            EXPECT_EQ(ScanLabel(reader, kStatusColour).nText > 0, poll.pszReader != nullptr);
+            EXPECT_EQ(ScanLabel(message, kBlack).nText > 0, poll.pszMessage != nullptr);
         }
     });
     EXPECT_EQ(dlg.Run(), IDOK);

@@ -117,3 +117,16 @@ TEST(KeptPictureLife, EndsWhileWorkAheadRuns)
     }
     EXPECT_EQ(LiveGdiCounts(), before);
 }
+
+// Once stretched, the copy is all it holds: the decoded picture, four times
+// the size of a window's copy, is not kept for a size that does not come.
+TEST(KeptPictureLife, HoldsOnlyTheCopyOnceStretched)
+{
+    const auto before = LiveGdiCounts();
+    CKeptPicture picture(IDB_BACKGROUND);
+    picture.Preload();
+    picture.Prepare(SIZE{475, 350});
+    const RECT rc{0, 0, 475, 350};
+    Pixels(475, 350, [&](HDC hDC) { EXPECT_TRUE(picture.Draw(hDC, SIZE{475, 350}, rc, 0, 0)); });
+    EXPECT_EQ(LiveGdiCounts().first, before.first + 1);
+}
