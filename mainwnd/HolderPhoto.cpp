@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
-#include "core/bmp_check.h"
 #include "controls/TransparentStatic.h"
+#include "core/bmp_check.h"
 #include "core/near_white.h"
 #include "framework/afxgdi.h"
 

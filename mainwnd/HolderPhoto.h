@@ -38,8 +38,8 @@ private:
     bool DrawImage(HDC hDC, const RECT& rc) const;
     bool KeepShown(HDC hDC, HWND hWnd, const RECT& rcClient, const RECT& rcInParent);
 
-    CBitmap m_bmpShown;   // the photo over what lies beneath, as last drawn
-    RECT m_rcShown{};     // where, in the parent's client area
+    CBitmap m_bmpShown;             // the photo over what lies beneath, as last drawn
+    RECT m_rcShown{};               // where, in the parent's client area
     std::vector<BYTE> m_vecPixels;  // the pixels of m_pImage, when keyed
     Gdiplus::GpImage* m_pImage = nullptr;
 };
