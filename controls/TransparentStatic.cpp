@@ -96,8 +96,9 @@ LRESULT CTransparentStatic::OnSetText(WPARAM, LPARAM lParam)
     if (IsBlank(pszText))
     {
         // Blanked before a text: painted only if no text follows. The next
-        // text comes from another thread, which may be descheduled a moment
-        // between its writes, so the label gives it time.
+        // text may come in a later message (a holder field's writer is
+        // another thread, descheduled a moment between its writes), so the
+        // label gives it time.
         WaitForText();
         return lResult;
     }

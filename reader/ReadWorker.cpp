@@ -168,7 +168,8 @@ void CReadWorker::SaveRecord()
         return;
     }
     // Filed in the index before anyone is told, so that a records window
-    // refreshed by the news finds the row.
+    // refreshed by the news finds the row (while the index is unavailable
+    // the row waits for a later save, and the image is listed alone).
     m_indexer.RecordSaved(widePath);
     // Print takes the new record from the moment the message says it is saved.
     m_view.RecordSaved(strPath);

@@ -13,9 +13,9 @@ namespace
 constexpr const char kColumns[] = "id_number, name, sex, nation, birth_date, address, issuer, validity, file_name,"
                                   " first_saved, last_saved, save_count";
 
-// Codes of our own, in SQLite's terms, for what SQLite has no code for: an
-// index made by a newer program (SQLITE_FORMAT is unused by SQLite itself)
-// and a file another program holds unshared (busy, as a lock would be).
+// A code of our own, in SQLite's terms, for an index made by a newer
+// program (SQLITE_FORMAT is unused by SQLite itself). A file another
+// program holds unshared is answered as busy, as a lock would be.
 constexpr int kNewerSchema = SQLITE_FORMAT;
 
 bool IsCorrupt(int rc)
@@ -24,8 +24,10 @@ bool IsCorrupt(int rc)
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+}  // namespace
+
 // The one map from what SQLite answered to what the window says.
-KxIndexState StateOf(int rc)
+KxIndexState IndexStateOf(int rc)
 {
     switch (rc & 0xff)
     {
@@ -43,6 +45,9 @@ KxIndexState StateOf(int rc)
         return KxIndexState::Failed;
     }
 }
+
+namespace
+{
 
 // SQLite answers "cannot open" when another program holds the file with no
 // sharing (Windows's sharing or lock violation): the index is in use, not
@@ -118,8 +123,8 @@ void ReadRow(const CSqliteStatement& stmt, KxRecordRow& row)
 // Reads into the rows already there, so that the strings of the last reading
 // are reused rather than allocated again. A number that could not name a
 // record (a row planted by hand) is skipped here, before anything can make
-// a path, a command line or a spreadsheet cell of it.
-bool ReadRows(CSqliteStatement& stmt, std::vector<KxRecordRow>& rows)
+// a path, a command line or a spreadsheet cell of it. The SQLite code.
+int ReadRows(CSqliteStatement& stmt, std::vector<KxRecordRow>& rows)
 {
     std::size_t count = 0;
     int rc = SQLITE_ROW;
@@ -132,7 +137,7 @@ bool ReadRows(CSqliteStatement& stmt, std::vector<KxRecordRow>& rows)
             ++count;
     }
     rows.resize(rc == SQLITE_DONE ? count : 0);
-    return rc == SQLITE_DONE;
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 }  // namespace
@@ -236,7 +241,7 @@ KxIndexState CRecordIndex::Open(const std::string& strPath, int nBusyMs)
     if (rc != SQLITE_OK)
         Close();
     m_nLastCode = rc;
-    return StateOf(rc);
+    return IndexStateOf(rc);
 }
 
 // Opens, checks and migrates; the SQLite result code (kNewerSchema for an
@@ -294,7 +299,7 @@ KxIndexState CRecordIndex::OpenAsIs(const std::string& strPath, int nFlags, int 
     if (rc != SQLITE_OK)
         Close();
     m_nLastCode = rc;
-    return StateOf(rc);
+    return IndexStateOf(rc);
 }
 
 int CRecordIndex::ConnectAsIs(const std::string& strPath, int nFlags, int nBusyMs)
@@ -343,27 +348,32 @@ bool CRecordIndex::Newest(int nCount, std::vector<KxRecordRow>& rows)
 {
     const std::string strSql =
         std::string("SELECT ") + kColumns + " FROM records ORDER BY last_saved DESC, id_number LIMIT ?1";
-    if (IsOpen())
-    {
-        CSqliteStatement stmt(*m_pDb, strSql.c_str());
-        if (stmt.BindInt(1, nCount) && ReadRows(stmt, rows))
-            return true;
-    }
-    rows.clear();
-    return false;
+    return ReadAll(strSql.c_str(), nCount, rows);
 }
 
 bool CRecordIndex::AllRows(std::vector<KxRecordRow>& rows)
 {
     const std::string strSql = std::string("SELECT ") + kColumns + " FROM records";
+    return ReadAll(strSql.c_str(), -1, rows);
+}
+
+// nLimit: bound to ?1 when not negative.
+bool CRecordIndex::ReadAll(const char* szSql, int nLimit, std::vector<KxRecordRow>& rows)
+{
+    int rc = SQLITE_MISUSE;
     if (IsOpen())
     {
-        CSqliteStatement stmt(*m_pDb, strSql.c_str());
-        if (ReadRows(stmt, rows))
-            return true;
+        CSqliteStatement stmt(*m_pDb, szSql);
+        if (!stmt.IsValid())
+            rc = stmt.ErrorCode();
+        else if (nLimit >= 0 && !stmt.BindInt(1, nLimit))
+            rc = m_pDb->ErrorCode();
+        else
+            rc = ReadRows(stmt, rows);
     }
-    rows.clear();
-    return false;
+    if (rc != SQLITE_OK)
+        rows.clear();
+    return rc == SQLITE_OK ? Result(rc) : Fail(rc);
 }
 
 // Runs one DELETE per row in one transaction, all or none.
@@ -384,12 +394,6 @@ bool CRecordIndex::DeleteEach(const char* szSql, std::size_t nRows,
     }
     const int rc = transaction.Commit();
     return rc == SQLITE_OK ? Result(rc) : Fail(m_pDb->ErrorCode());
-}
-
-bool CRecordIndex::Remove(const std::vector<std::string>& ids)
-{
-    return DeleteEach("DELETE FROM records WHERE id_number = ?1", ids.size(),
-                      [&ids](CSqliteStatement& stmt, std::size_t i) { return stmt.BindText(1, ids[i]); });
 }
 
 bool CRecordIndex::Forget(const std::vector<KxRecordRow>& rows)

@@ -24,6 +24,9 @@ enum class KxIndexState
     Failed        // could not be read now (a read error, a reading cut short) or set aside
 };
 
+// What an SQLite result code means for the index (SQLITE_OK: Ready).
+KxIndexState IndexStateOf(int nSqliteCode);
+
 // One connection. Use it from one thread at a time; two objects (threads or
 // processes) may write the same file at once.
 class CRecordIndex
@@ -43,7 +46,7 @@ public:
     // that). Ready leaves it open; any other state leaves it closed.
     KxIndexState OpenToRead(const std::string& strPath, int nBusyMs);
     // The same quick look at an index that exists, to change rows in it
-    // (Remove): a moment, however many rows it holds.
+    // (Forget): a moment, however many rows it holds.
     KxIndexState OpenToWrite(const std::string& strPath, int nBusyMs);
     bool IsOpen() const;
     void Close();
@@ -70,10 +73,10 @@ public:
     // Every row, in no order. Rows whose number IsSafeRecordName refuses
     // are left out: they name no record and nothing may be made of them.
     bool AllRows(std::vector<KxRecordRow>& rows);
-    // Drops the rows of these numbers, all or none: the operator deleted them.
-    bool Remove(const std::vector<std::string>& ids);
     // Drops these rows, all or none, each only while it is the row that was
-    // read (saved at the same time): a row saved again meanwhile stays.
+    // read (saved at the same time): a row saved again meanwhile stays. The
+    // reconciliation forgets rows whose image is gone, the window's delete
+    // the rows the operator deleted.
     bool Forget(const std::vector<KxRecordRow>& rows);
 
 private:
@@ -85,6 +88,7 @@ private:
     bool Cancelled() const;
     bool Result(int rc);
     bool Fail(int rc);
+    bool ReadAll(const char* szSql, int nLimit, std::vector<KxRecordRow>& rows);
     bool DeleteEach(const char* szSql, std::size_t nRows,
                     const std::function<bool(CSqliteStatement&, std::size_t)>& bind);
     static int OnBusy(void* pThis, int nCount);

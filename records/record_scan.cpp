@@ -71,14 +71,14 @@ KxScanResult ReconcileRecords(const std::vector<KxRecordRow>& indexed, const std
 bool ReadRecords(CRecordIndex& index, const KxListFolderFn& listFolder, KxScanResult& result)
 {
     std::vector<KxRecordRow> indexed;
-    if (index.IsOpen() && !index.AllRows(indexed))
-        indexed.clear();
+    const bool bIndexRead = !index.IsOpen() || index.AllRows(indexed);
     std::vector<KxFoundFile> files;
     const KxListing listing = listFolder(files);
     if (listing == KxListing::Stopped)
         return false;
     result = ReconcileRecords(indexed, files, listing);
-    if (index.IsOpen() && !result.dropped.empty())
+    result.bIndexRead = bIndexRead;
+    if (bIndexRead && index.IsOpen() && !result.dropped.empty())
         index.Forget(result.dropped);
     return true;
 }

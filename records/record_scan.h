@@ -20,6 +20,7 @@ struct KxScanResult
 {
     std::vector<KxRecordRow> rows;     // to list: indexed rows with a file, and record files with no row
     std::vector<KxRecordRow> dropped;  // indexed rows whose file is gone, as they were read
+    bool bIndexRead = true;            // false: the index was open but its rows could not be read
 };
 
 // How a listing of the folder ended.

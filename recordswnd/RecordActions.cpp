@@ -117,9 +117,9 @@ void CRecordsDlg::OnBnClickedDelete()
     if (::MessageBoxA(m_hWnd, strQuestion, kTxtRecDeleteCaption, MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) != IDOK)
         return;
     m_preview.Load(std::wstring());
-    std::vector<std::string> deletedIds;
-    const int nFailed = m_folder.Delete(rows, deletedIds);
+    std::vector<KxRecordRow> deleted;
+    const int nFailed = m_folder.Delete(rows, deleted);
     m_strNotice = nFailed ? Formatted(kTxtRecDeleteFailed, nFailed) : CString();
     Refilter({});
-    Reload(std::move(deletedIds));  // their rows go from the index first, before the folder is read again
+    Reload(std::move(deleted));  // their rows go from the index first, before the folder is read again
 }

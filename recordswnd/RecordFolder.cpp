@@ -33,23 +33,23 @@ std::wstring CRecordFolder::PathOf(const KxRecordRow& row) const
     return m_strFolder + AfxUtf8ToWide(row.idNumber) + L".jpg";
 }
 
-int CRecordFolder::Delete(const std::vector<KxRecordRow>& rows, std::vector<std::string>& deletedIds)
+int CRecordFolder::Delete(const std::vector<KxRecordRow>& rows, std::vector<KxRecordRow>& deleted)
 {
     int nFailed = 0;
-    std::unordered_set<std::string> deleted;
+    std::unordered_set<std::string> deletedIds;
     for (const KxRecordRow& row : rows)
     {
         const std::wstring strPath = PathOf(row);
         if (!strPath.empty() && (::DeleteFileW(strPath.c_str()) || ::GetLastError() == ERROR_FILE_NOT_FOUND))
         {
-            deleted.insert(row.idNumber);
-            deletedIds.push_back(row.idNumber);
+            deletedIds.insert(row.idNumber);
+            deleted.push_back(row);
         }
         else
             ++nFailed;
     }
     m_vecRows.erase(std::remove_if(m_vecRows.begin(), m_vecRows.end(),
-                                   [&](const KxRecordRow& row) { return deleted.count(row.idNumber) != 0; }),
+                                   [&](const KxRecordRow& row) { return deletedIds.count(row.idNumber) != 0; }),
                     m_vecRows.end());
     return nFailed;
 }

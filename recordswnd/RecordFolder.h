@@ -31,10 +31,10 @@ public:
     // that could name no record, of which no path is ever made.
     std::wstring PathOf(const KxRecordRow& row) const;
 
-    // Deletes the records' images and takes them off the list. deletedIds:
-    // the numbers whose image is gone now, for their rows to go from the
-    // index too. Returns how many could not be deleted.
-    int Delete(const std::vector<KxRecordRow>& rows, std::vector<std::string>& deletedIds);
+    // Deletes the records' images and takes them off the list. deleted: the
+    // records whose image is gone now, as listed, for their rows to go from
+    // the index too. Returns how many could not be deleted.
+    int Delete(const std::vector<KxRecordRow>& rows, std::vector<KxRecordRow>& deleted);
 
 private:
     std::wstring m_strFolder;

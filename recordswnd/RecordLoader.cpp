@@ -3,6 +3,7 @@
 #include "core/iso_time.h"
 #include "framework/afxconv.h"
 #include "records/record_scan.h"
+#include "third_party/sqlite/sqlite3.h"
 
 namespace
 {
@@ -61,14 +62,14 @@ KxListing ReadFolder(const std::wstring& strFolder, const std::atomic<bool>& bSt
 
 }  // namespace
 
-void CRecordLoader::Start(HWND hWnd, UINT nMsg, const std::wstring& strFolder, std::vector<std::string> forgetIds)
+void CRecordLoader::Start(HWND hWnd, UINT nMsg, const std::wstring& strFolder, std::vector<KxRecordRow> deleted)
 {
     Stop();
     m_bReading = true;
     m_pReading = std::make_unique<CReading>();
     CReading& reading = *m_pReading;
-    reading.thread = std::thread([this, &reading, hWnd, nMsg, strFolder, forgetIds = std::move(forgetIds)] {
-        Run(reading, hWnd, nMsg, strFolder, forgetIds);
+    reading.thread = std::thread([this, &reading, hWnd, nMsg, strFolder, deleted = std::move(deleted)] {
+        Run(reading, hWnd, nMsg, strFolder, deleted);
         reading.bEnded = true;
     });
 }
@@ -131,7 +132,7 @@ void CRecordLoader::Deliver(const CReading& reading, HWND hWnd, UINT nMsg, std::
 }
 
 void CRecordLoader::Run(CReading& reading, HWND hWnd, UINT nMsg, const std::wstring& strFolder,
-                        const std::vector<std::string>& forgetIds)
+                        const std::vector<KxRecordRow>& deleted)
 {
     const bool bFolderExists = IsFolder(strFolder);
     // No folder, no records: the index is not made ahead of the first save.
@@ -139,8 +140,8 @@ void CRecordLoader::Run(CReading& reading, HWND hWnd, UINT nMsg, const std::wstr
         return Deliver(reading, hWnd, nMsg,
                        std::make_unique<KxRecordLoad>(KxRecordLoad{true, KxIndexState::Failed, false, false, {}}));
     const std::string strIndex = AfxWideToUtf8(strFolder + L"records.db");
-    if (!forgetIds.empty())
-        ForgetDeleted(strIndex, forgetIds);
+    if (!deleted.empty())
+        ForgetDeleted(strIndex, deleted);
     DeliverFirstPage(reading, hWnd, nMsg, strIndex);
 
     auto pLoad = std::make_unique<KxRecordLoad>();
@@ -157,18 +158,22 @@ void CRecordLoader::Run(CReading& reading, HWND hWnd, UINT nMsg, const std::wstr
     };
     if (!ReadRecords(index, list, scan) || reading.bStop)
         return;
+    if (!scan.bIndexRead && index.LastCode() != SQLITE_OK)
+        pLoad->indexState = IndexStateOf(index.LastCode());  // opened, but its rows could not be read
     pLoad->bFolderIncomplete = listing == KxListing::Partial;
     pLoad->rows = std::move(scan.rows);
     Deliver(reading, hWnd, nMsg, std::move(pLoad));
 }
 
 // The operator's delete takes the holder's data from the index at once,
-// even when the window closes right after: this part is not cut short.
-void CRecordLoader::ForgetDeleted(const std::string& strIndex, const std::vector<std::string>& ids)
+// even when the window closes right after: this part is not cut short. If
+// the index stays held, the reading's reconciliation forgets the rows (their
+// images are gone) as soon as it can open it.
+void CRecordLoader::ForgetDeleted(const std::string& strIndex, const std::vector<KxRecordRow>& deleted)
 {
     CRecordIndex index;
     if (index.OpenToWrite(strIndex, kIndexBusyMs) == KxIndexState::Ready)
-        index.Remove(ids);
+        index.Forget(deleted);
 }
 
 // The rows saved last, read before the index is checked and the folder

@@ -3,9 +3,10 @@
 // saved last (a page to show at once), then every row of the index and the
 // folder, reconciled, with the rows whose image is gone dropped from the
 // index. Each result is kept here and the window told by a posted message;
-// it takes the result on its own thread. Every wait of a reading gives way
-// when the window closes or reads again, so the window's thread never waits
-// for another program that holds the index.
+// it takes the result on its own thread. The window's thread never waits
+// for a reading: closing the window or reading again hands it over, and its
+// waits for another program give way (but for the rows of a delete, which
+// go from the index even when the window closes at once).
 #pragma once
 
 #include <windows.h>
@@ -37,9 +38,10 @@ public:
     ~CRecordLoader() { Join(); }
 
     // Reads strFolder (...\CardBmp\), ending a reading in progress first;
-    // posts nMsg to hWnd as each result is ready. forgetIds: records the
-    // operator has just deleted, whose rows go from the index first.
-    void Start(HWND hWnd, UINT nMsg, const std::wstring& strFolder, std::vector<std::string> forgetIds = {});
+    // posts nMsg to hWnd as each result is ready. deleted: records the
+    // operator has just deleted, as listed, whose rows go from the index
+    // first (a row saved again since stays: its image is a new save).
+    void Start(HWND hWnd, UINT nMsg, const std::wstring& strFolder, std::vector<KxRecordRow> deleted = {});
     // Ends the reading in progress without waiting for it: the folder's
     // listing stops at the next file, the index's statements and waits are
     // cut short, and what cannot be cut (the system's first look at a large
@@ -62,8 +64,8 @@ private:
     };
 
     void Run(CReading& reading, HWND hWnd, UINT nMsg, const std::wstring& strFolder,
-             const std::vector<std::string>& forgetIds);
-    void ForgetDeleted(const std::string& strIndex, const std::vector<std::string>& ids);
+             const std::vector<KxRecordRow>& deleted);
+    void ForgetDeleted(const std::string& strIndex, const std::vector<KxRecordRow>& deleted);
     void DeliverFirstPage(CReading& reading, HWND hWnd, UINT nMsg, const std::string& strIndex);
     void Deliver(const CReading& reading, HWND hWnd, UINT nMsg, std::unique_ptr<KxRecordLoad> pLoad);
     void JoinEnded();

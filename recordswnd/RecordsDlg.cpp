@@ -143,10 +143,10 @@ void CRecordsDlg::OnCbnSelchangePeriod()
 
 // The folder is read on the loader's thread; the list shows what it had
 // meanwhile, and each result as it comes (OnRecordsLoaded).
-void CRecordsDlg::Reload(std::vector<std::string> forgetIds)
+void CRecordsDlg::Reload(std::vector<KxRecordRow> deleted)
 {
     m_folder.SetAppDir(m_strAppDir);
-    m_loader.Start(m_hWnd, WM_KX_RECORDS_LOADED, m_folder.Folder(), std::move(forgetIds));
+    m_loader.Start(m_hWnd, WM_KX_RECORDS_LOADED, m_folder.Folder(), std::move(deleted));
     ShowNotice();
 }
 
@@ -154,8 +154,8 @@ LRESULT CRecordsDlg::OnRecordsLoaded(WPARAM, LPARAM)
 {
     std::unique_ptr<KxRecordLoad> pLoad = m_loader.Take();
     // A first page stands in for nothing yet: once the whole list is here,
-    // the index's newest rows would hide it (and bring back a record just
-    // deleted, which the index forgets only as the reading ends).
+    // the index's newest rows would hide it (and could bring back a record
+    // just deleted while another program held the index).
     if (!pLoad || (!pLoad->bComplete && m_bListComplete))
         return 0;
     m_bListComplete = pLoad->bComplete;

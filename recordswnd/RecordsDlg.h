@@ -67,7 +67,7 @@ private:
     int Scaled(int nPixels) const;
 
     // The list: the folder read again and sorted, or only filtered again.
-    void Reload(std::vector<std::string> forgetIds = {});
+    void Reload(std::vector<KxRecordRow> deleted = {});
     void Requery();
     void Refilter(const std::vector<std::string>& selected);
     void ShowRows(const std::vector<std::string>& selected);

@@ -135,19 +135,6 @@ TEST(RecordIndex, NewestGivesTheRowsSavedLast)
     EXPECT_EQ(rows.size(), 3u);
 }
 
-TEST(RecordIndex, RemoveDropsTheGivenRows)
-{
-    CTempDir dir;
-    CRecordIndex index;
-    ASSERT_EQ(index.Open(dir.File("records.db"), kBusyMs), KxIndexState::Ready);
-    for (const char* id : {"1", "2", "3"})
-        ASSERT_TRUE(index.Upsert(SampleRow(id, "A"), "2026-12-17T10:00:00"));
-    ASSERT_TRUE(index.Remove({"1", "3", "404"}));
-    std::vector<KxRecordRow> rows;
-    ASSERT_TRUE(index.AllRows(rows));
-    EXPECT_EQ(Ids(rows), (std::set<std::string>{"2"}));
-}
-
 // A row planted by hand under a number that names no record (a path, a
 // quote for a command line) is never handed out, first page or whole list.
 TEST(RecordIndex, RowsWithUnsafeNumbersAreNeverRead)
@@ -173,10 +160,10 @@ TEST(RecordIndex, RowsWithUnsafeNumbersAreNeverRead)
     EXPECT_EQ(Ids(rows), (std::set<std::string>{"11010519491231002X"}));
 }
 
-// Reconciliation forgets a row only while it is the row it read; the
-// operator's delete takes the row whatever its time, and leaves none of its
-// text in the file's free pages.
-TEST(RecordIndex, ForgetSparesARowSavedAgainAndRemoveLeavesNoText)
+// A row is forgotten only while it is the row that was read (by the
+// reconciliation, or listed when the operator deleted it), and none of its
+// text stays in the file's free pages.
+TEST(RecordIndex, ForgetSparesARowSavedAgainAndLeavesNoText)
 {
     CTempDir dir;
     const std::string path = dir.File("records.db");
@@ -196,7 +183,8 @@ TEST(RecordIndex, ForgetSparesARowSavedAgainAndRemoveLeavesNoText)
     KxRecordRow holder = SampleRow("3", secret);
     holder.address = secret + secret;
     ASSERT_TRUE(index.Upsert(holder, "2026-12-17T11:00:00"));
-    ASSERT_TRUE(index.Remove({"2", "3"}));
+    ASSERT_TRUE(index.AllRows(read));
+    ASSERT_TRUE(index.Forget(read));
     index.Close();  // the last writer folds the journal into the file
     EXPECT_EQ(ReadBytes(path).find(secret), std::string::npos);
     EXPECT_EQ(ReadBytes(path + "-wal").find(secret), std::string::npos);

@@ -381,9 +381,9 @@ TEST(RecordIndexOpen, TheJournalFilesStayForTheNextReader)
     ASSERT_EQ(rows.size(), 1u);
 }
 
-// A reading asked to stop ends within its statement: the check at open and
-// the reading of every row fail at once, and a check cut short is not
-// taken for damage.
+// A reading asked to stop ends at once: an open asked to stop does not even
+// begin (so nothing is checked, nothing set aside), and the reading of every
+// row fails within its statement.
 TEST(RecordIndexOpen, ACancelledReadingEndsAndSetsNothingAside)
 {
     CTempDir dir;
@@ -418,7 +418,11 @@ TEST(RecordIndexOpen, OpenToWriteChangesOnlyAnIndexOfThisVersion)
     EXPECT_FALSE(std::filesystem::exists(path));
     MakeIndex(path, 2);
     ASSERT_EQ(index.OpenToWrite(path, kBusyMs), KxIndexState::Ready);
-    ASSERT_TRUE(index.Remove({"100000"}));
+    std::vector<KxRecordRow> rows;
+    ASSERT_TRUE(index.AllRows(rows));
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [](const KxRecordRow& r) { return r.idNumber != "100000"; }),
+               rows.end());
+    ASSERT_TRUE(index.Forget(rows));
     index.Close();
     EXPECT_EQ(CRawDb(path).Text("SELECT group_concat(id_number) FROM records"), "100001");
     CRawDb(path).Exec("PRAGMA user_version = 99");

@@ -1,5 +1,6 @@
 #include "records/RecordIndex.h"
 #include "records/record_scan.h"
+#include "faulty_vfs.h"
 #include "records_fixture.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,27 @@ TEST(RecordReading, AFailedOrStoppedListingDropsNothing)
         EXPECT_EQ(result.rows.size(), bRead ? 2u : 0u);
         EXPECT_EQ(IndexedNames(dir), (std::set<std::string>{"1:A", "2:B"}));
     }
+}
+
+// An index that opened but whose rows cannot be read now says so, and
+// nothing is taken for gone.
+TEST(RecordReading, RowsThatCannotBeReadAreReportedAndNothingDropped)
+{
+    CTempDir dir;
+    Save(dir, "1", "A", "2026-12-17T09:00:00");
+    std::filesystem::remove(dir.File("1.jpg"));
+    CFaultyVfs vfs;
+    CRecordIndex index;  // opened without reading the table's pages
+    ASSERT_EQ(index.OpenToWrite(dir.File("records.db"), kBusyMs), KxIndexState::Ready);
+    vfs.FailReadsFrom(4096);
+    KxScanResult result;
+    ASSERT_TRUE(ReadRecords(
+        index, [&](std::vector<KxFoundFile>& files) { return ListJpg(dir, files); }, result));
+    vfs.FailReadsFrom(-1);
+    EXPECT_FALSE(result.bIndexRead);
+    EXPECT_NE(IndexStateOf(index.LastCode()), KxIndexState::Ready);
+    EXPECT_TRUE(result.dropped.empty());
+    EXPECT_EQ(IndexedNames(dir), (std::set<std::string>{"1:A"}));
 }
 
 }  // namespace

@@ -78,7 +78,8 @@ TEST(RecordIndexWindows, AFileHeldUnsharedIsInUseAtOnce)
     const long long firstMs = MsOf([&] { writer.Saved(path, Row("2"), "2026-12-17T09:01:00"); });
     const long long secondMs = MsOf([&] { writer.Saved(path, Row("3"), "2026-12-17T09:02:00"); });
     EXPECT_LT(firstMs, 1000);
-    EXPECT_LT(secondMs, 100) << "left alone after it failed";
+    // Trying the file again would sleep 90 ms in SQLite's retries alone.
+    EXPECT_LT(secondMs, 45) << "left alone after it failed";
     EXPECT_EQ(writer.Waiting(), 2u);
     std::printf("open of a held index: %lld ms; saves: %lld ms, then %lld ms\n", openMs, firstMs, secondMs);
 }

@@ -219,8 +219,12 @@ TEST(TransparentStatic, APollsBlanksShareOneWaitAndAskNothingOfTheWindow)
             const int nReaderErases = reader.m_nErases, nMessageErases = message.m_nErases;
             const int nAsked = reader.m_nTextAsked + message.m_nTextAsked;
             // The first blank's wait is the one the pair shares: long when
-            // both texts follow, so a slow writer cannot fail the test.
-            reader.SetBlankWait(poll.pszReader && poll.pszMessage ? 10000 : 20);
+            // both texts follow, so a slow writer cannot fail the test; when
+            // a blank is left alone, still long beside the writer's pause
+            // between two writes on a busy machine, and waited out below.
+            const bool bBothFollow = poll.pszReader && poll.pszMessage;
+            constexpr int kAloneWaitMs = 1000;
+            reader.SetBlankWait(bBothFollow ? 10000 : kAloneWaitMs);
             std::atomic<bool> bDone{false};
             std::thread writer([&] {
                 reader.SetText("                     ");
@@ -234,7 +238,7 @@ TEST(TransparentStatic, APollsBlanksShareOneWaitAndAskNothingOfTheWindow)
             PumpUntil([&] { return bDone.load(); }, 5000);
             writer.join();
             EXPECT_EQ(reader.m_nTextAsked + message.m_nTextAsked, nAsked);
-            Pump(150);  // a blank left alone is painted here
+            Pump(bBothFollow ? 150 : kAloneWaitMs + 500);  // a blank left alone is painted here
             EXPECT_EQ(reader.m_nErases - nReaderErases, poll.nReaderErases);
             EXPECT_EQ(message.m_nErases - nMessageErases, poll.nMessageErases);
             EXPECT_EQ(ScanLabel(reader, kStatusColour).nText > 0, poll.pszReader != nullptr);
