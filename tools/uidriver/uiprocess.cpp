@@ -1,6 +1,7 @@
 #include "uiprocess.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 namespace uidrv
@@ -72,10 +73,23 @@ bool CUiProcess::Launch(const LaunchSpec& spec)
     STARTUPINFOA si = {};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
-    // Suspended until it is in the job, so that it cannot escape it.
-    if (!CreateProcessA(spec.exe.c_str(), &cmd[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, &env[0],
-                        spec.workDir.empty() ? nullptr : spec.workDir.c_str(), &si, &pi))
-        return false;
+    // Suspended until it is in the job, so that it cannot escape it. Wine
+    // now and then fails a start with ERROR_INTERNAL_ERROR while other
+    // programs start and end around it; a later attempt starts it.
+    constexpr int kAttempts = 3;
+    for (int attempt = 1;; ++attempt)
+    {
+        if (CreateProcessA(spec.exe.c_str(), &cmd[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, &env[0],
+                           spec.workDir.empty() ? nullptr : spec.workDir.c_str(), &si, &pi))
+            break;
+        const DWORD dwError = GetLastError();
+        if (dwError != ERROR_INTERNAL_ERROR || attempt == kAttempts)
+        {
+            fprintf(stderr, "uidriver: cannot start %s (error %lu)\n", spec.exe.c_str(), dwError);
+            return false;
+        }
+        Sleep(200);
+    }
     m_hJob = CreateKillOnCloseJob();
     if (m_hJob)
         AssignProcessToJobObject(m_hJob, pi.hProcess);  // best effort
