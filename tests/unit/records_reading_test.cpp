@@ -1,6 +1,6 @@
+#include "faulty_vfs.h"
 #include "records/RecordIndex.h"
 #include "records/record_scan.h"
-#include "faulty_vfs.h"
 #include "records_fixture.h"
 
 #include <gtest/gtest.h>
