@@ -1,7 +1,7 @@
 // The window's picture as its paints use it: a copy of the bitmap
 // stretched with halftone to the window's client size, made again (the
-// bitmap decoded again) only when that size changes. A paint, and a label erasing, copy what they
-// need from that copy. Both can be made ahead, on a thread, while the
+// bitmap decoded again) only when that size changes. A paint, and a label
+// erasing, copy what they need from that copy. Both can be made ahead, on a thread, while the
 // window is still being made: the first paint then finds them ready.
 #pragma once
 

@@ -19,16 +19,16 @@ void CRecordWriter::Saved(const std::string& strIndexPath, const KxRecordRow& ro
         m_retryAt = {};
     }
     if (m_clock() >= m_retryAt)
-        WriteWaiting(strIndexPath);
+        WriteWaiting();
 }
 
 // Each failure costs at most one busy wait; after it the index is left alone
 // for a while, so a second program holding it does not stall every save.
-void CRecordWriter::WriteWaiting(const std::string& strIndexPath)
+void CRecordWriter::WriteWaiting()
 {
     if (!m_index.IsOpen())
     {
-        const KxIndexState state = m_index.Open(strIndexPath, m_nBusyMs);
+        const KxIndexState state = m_index.Open(m_strIndexPath, m_nBusyMs);
         if (state != KxIndexState::Ready && state != KxIndexState::SetAside)
             return PauseWrites();
     }

@@ -38,7 +38,7 @@ private:
         KxRecordRow row;
         std::string savedAt;
     };
-    void WriteWaiting(const std::string& strIndexPath);
+    void WriteWaiting();
     void PauseWrites();
 
     CRecordIndex m_index;

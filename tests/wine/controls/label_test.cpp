@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include "controls/TransparentStatic.h"
@@ -141,6 +142,19 @@ TEST(TransparentStatic, RewritesLeaveOnlyTheBackgroundAndTheCurrentText)
     EXPECT_EQ(dlg.Run(), IDOK);
 }
 
+// Runs a writer's texts on a thread of its own, as the worker writes, while
+// the labels' thread handles the sent messages.
+void WriteOnAnotherThread(const std::function<void()>& writes)
+{
+    std::atomic<bool> bDone{false};
+    std::thread writer([&] {
+        writes();
+        bDone = true;
+    });
+    PumpUntil([&] { return bDone.load(); }, 5000);
+    writer.join();
+}
+
 // Each poll blanks a status line, then writes its text: when the text is
 // the one on screen the label paints nothing, when it differs it paints
 // once, and a blank that no text follows is painted on its own. The writes
@@ -149,19 +163,6 @@ TEST(TransparentStatic, RewritesLeaveOnlyTheBackgroundAndTheCurrentText)
 // the label's thread is free to handle whatever is queued.
 TEST(TransparentStatic, BlankThenTextPaintsOnlyWhatChanges)
 {
-    // On a thread of its own; the label's thread handles messages meanwhile.
-    const auto writeFromAnotherThread = [](CTransparentStatic& label, const char* pszText) {
-        std::atomic<bool> bDone{false};
-        std::thread writer([&] {
-            label.SetText("                     ");
-            ::Sleep(10);
-            if (pszText)
-                label.SetText(pszText);
-            bDone = true;
-        });
-        PumpUntil([&] { return bDone.load(); }, 5000);
-        writer.join();
-    };
     CProbeLabel label;
     CPatternDlg dlg([&](CPatternDlg& d) {
         ASSERT_TRUE(label.SubclassDlgItem(IDC_T_STATUS, &d));
@@ -180,7 +181,12 @@ TEST(TransparentStatic, BlankThenTextPaintsOnlyWhatChanges)
             // However long the writer is held up between its two writes, the
             // text comes within the wait; a blank left alone is painted soon.
             label.SetBlankWait(step.pszText ? 10000 : 20);
-            writeFromAnotherThread(label, step.pszText);
+            WriteOnAnotherThread([&] {
+                label.SetText("                     ");
+                ::Sleep(10);
+                if (step.pszText)
+                    label.SetText(step.pszText);
+            });
             Pump(150);  // a blank left alone is painted here
             EXPECT_EQ(label.m_nErases - nErases, step.nErases) << (step.pszText ? step.pszText : "(blank)");
             const LabelScan scan = ScanLabel(label, kStatusColour);
@@ -225,18 +231,14 @@ TEST(TransparentStatic, APollsBlanksShareOneWaitAndAskNothingOfTheWindow)
             const bool bBothFollow = poll.pszReader && poll.pszMessage;
             constexpr int kAloneWaitMs = 1000;
             reader.SetBlankWait(bBothFollow ? 10000 : kAloneWaitMs);
-            std::atomic<bool> bDone{false};
-            std::thread writer([&] {
+            WriteOnAnotherThread([&] {
                 reader.SetText("                     ");
                 message.SetText("                     ");
                 if (poll.pszReader)
                     reader.SetText(poll.pszReader);
                 if (poll.pszMessage)
                     message.SetText(poll.pszMessage);
-                bDone = true;
             });
-            PumpUntil([&] { return bDone.load(); }, 5000);
-            writer.join();
             EXPECT_EQ(reader.m_nTextAsked + message.m_nTextAsked, nAsked);
             Pump(bBothFollow ? 150 : kAloneWaitMs + 500);  // a blank left alone is painted here
             EXPECT_EQ(reader.m_nErases - nReaderErases, poll.nReaderErases);
