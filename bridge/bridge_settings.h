@@ -1,0 +1,31 @@
+// The desk bridge's settings and their file, settings.ini in the user's
+// application data folder (Karovex\settings.ini): "key=value" lines, UTF-8.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The port the bridge listens on unless the operator chooses another.
+inline constexpr int kDefaultBridgePort = 37216;
+// How long a card read is handed over, by default (seconds).
+inline constexpr int kDefaultCardLifetimeSec = 120;
+
+struct KxBridgeSettings
+{
+    bool bEnabled = false;
+    int nPort = kDefaultBridgePort;
+    std::vector<std::string> origins;  // allowed web origins, normalised
+    std::string token;                 // hex; empty until one is made
+    int nCardLifetimeSec = kDefaultCardLifetimeSec;
+
+    bool operator==(const KxBridgeSettings& other) const;
+    bool operator!=(const KxBridgeSettings& other) const { return !(*this == other); }
+};
+
+// None when the text is not a settings file we wrote (a line that is not
+// key=value, a value out of range, an origin that does not parse). Unknown
+// keys are kept out but are no fault (a newer program may add some).
+std::optional<KxBridgeSettings> ParseBridgeSettings(std::string_view text);
+std::string FormatBridgeSettings(const KxBridgeSettings& settings);

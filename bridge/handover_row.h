@@ -1,0 +1,13 @@
+// One row of the hand-over log: a client given one card's data.
+#pragma once
+
+#include <string>
+
+struct KxHandoverRow
+{
+    std::string client;    // the web origin, or "token" for a native program, or "键盘" later
+    std::string idNumber;  // as read
+    std::string firstAt;   // local ISO time, "2026-12-18T09:30:00"
+    std::string lastAt;
+    int nCount = 0;
+};
