@@ -60,12 +60,13 @@ bool IsAllowedOrigin(const std::string& origin, const KxBridgePolicy& policy)
     return false;
 }
 
-// Only a browser's own serialisation is worth a question: the origin that
-// would later match the allow-list byte for byte.
-bool IsWorthAsking(const std::string& origin)
+// An origin as a browser serialises it: the only kind worth a question (it
+// would later match the allow-list byte for byte) or worth naming in a
+// header of ours.
+bool IsBrowserOrigin(const std::string& origin)
 {
     const std::optional<std::string> normal = NormaliseOrigin(origin);
-    return normal && *normal == origin && IsHttpsOrigin(origin);
+    return normal && *normal == origin;
 }
 
 bool HasToken(const std::vector<std::string>& authorizations, const std::string& token)
@@ -161,9 +162,10 @@ KxBridgeAnswer DecideRequest(const KxBridgeRequest& request, const KxBridgePolic
             answer = Refuse(403, "origin-not-allowed");
             // The status page may read that it is refused, and nothing else.
             const std::string_view path = std::string_view(request.target).substr(0, request.target.find('?'));
-            if (request.method == "GET" && path == kStatusPath && !request.bWebSocket && origin != "null")
+            const bool bBrowserOrigin = IsBrowserOrigin(origin);
+            if (request.method == "GET" && path == kStatusPath && !request.bWebSocket && bBrowserOrigin)
                 AddCors(answer, origin);
-            answer.bAskOperator = IsWorthAsking(origin);
+            answer.bAskOperator = bBrowserOrigin && IsHttpsOrigin(origin);
             return answer;
         }
         answer.client = origin;

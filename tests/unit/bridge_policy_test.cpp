@@ -136,6 +136,8 @@ TEST(BridgePolicy, EveryRequestInTheOrderOfTheChecks)
         {"unknown https, unknown path", "GET /x" H "|Origin: https://other.example", 403, None, "", "ask"},
         {"unknown http: not asked", "GET /v1/status" H "|Origin: http://other.example", 403, None, "", "cors"},
         {"unlike a browser: not asked", "GET /v1/card" H "|Origin: https://Other.example:443", 403, None, "", ""},
+        {"unlike a browser: not named", "GET /v1/status" H "|Origin: https://Other.example:443", 403, None, "", ""},
+        {"no origin at all: not named", "GET /v1/status" H "|Origin: <script>", 403, None, "", ""},
         {"an origin in another case", "GET /v1/card" H "|Origin: https://DESK.example.com", 403, None, "", ""},
         {"an origin with a slash", "GET /v1/card" H "|Origin: https://desk.example.com/", 403, None, "", ""},
         {"bad origin before no token", "GET /v1/card" H "|Origin: https://evil.example", 403, None, "", "ask"},
