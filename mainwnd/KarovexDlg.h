@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "bridge/bridge_control.h"
 #include "controls/TransparentStatic.h"
 #include "controls/ZevBitmapButton.h"
 #include "core/layout.h"
@@ -16,6 +17,9 @@
 #include "reader/ReaderLibrary.h"
 #include "recordswnd/RecordsDlg.h"
 #include "res/resource.h"
+#include "settingswnd/BridgeTitle.h"
+#include "settingswnd/QuestionDlg.h"
+#include "settingswnd/SettingsDlg.h"
 
 // Sent by the worker to have the holder photo drawn on the UI thread.
 #define WM_KX_DRAW_PHOTO (WM_APP + 1)
@@ -38,6 +42,10 @@ public:
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
+    // The desk bridge the settings window and the questions act on; null
+    // (the default) greys 设置. It must outlive this window.
+    void SetBridgeControl(IBridgeControl* pBridge);
+
 protected:
     BOOL OnInitDialog() override;
 
@@ -57,6 +65,10 @@ protected:
     LRESULT OnRecordSaved(WPARAM, LPARAM lParam);
     LRESULT OnStatusWrites(WPARAM wParam, LPARAM lParam);
     LRESULT OnDrawBeneath(WPARAM wParam, LPARAM lParam);
+    LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTimer(WPARAM wParam, LPARAM lParam);
+    LRESULT OnBridgeQuestion(WPARAM wParam, LPARAM lParam);
+    LRESULT OnBridgeState(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -82,6 +94,11 @@ private:
     void SetHolderText(KxHolderField field, const char* pszText) override;
     void DrawHolderPhoto() override;
     void RecordSaved(const CString& strPath) override;
+
+    // The desk bridge's side (see DlgBridge.cpp).
+    void StartBridgeTitle();
+    void ShowContextMenu(POINT ptScreen);
+    void OpenSettings();
 
     HICON m_hIcon;
     CKeptPicture m_picture{IDB_BACKGROUND};
@@ -116,6 +133,10 @@ private:
     CTransparentStatic m_lblPhoto;
     CHolderPhoto m_photo;                        // of the card on display; UI thread only
     std::unique_ptr<CRecordsDlg> m_pRecordsDlg;  // made on the first click of the query button
+    IBridgeControl* m_pBridge = nullptr;
+    CBridgeTitle m_bridgeTitle;
+    std::unique_ptr<CSettingsDlg> m_pSettingsDlg;  // made when 设置 is first chosen
+    std::unique_ptr<CQuestionDlg> m_pQuestionDlg;  // made with the first question
     // Last, so that they go first: the worker is joined before the library
     // it calls and the labels it writes are destroyed.
     CReaderLibrary m_reader;
