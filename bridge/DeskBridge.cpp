@@ -18,7 +18,7 @@ namespace
 constexpr auto kBindRetryFor = std::chrono::seconds(3);
 constexpr auto kBindRetryEvery = std::chrono::milliseconds(250);
 
-std::string Utf8(const std::wstring& wide, UINT nCodePage)
+std::string FromWide(const std::wstring& wide, UINT nCodePage)
 {
     if (wide.empty())
         return {};
@@ -31,15 +31,13 @@ std::string Utf8(const std::wstring& wide, UINT nCodePage)
     return text;
 }
 
-std::string IndexPath(const std::string& strAppDir)
+std::wstring RecordsFolder(const std::string& strAppDir)
 {
     const int cch = ::MultiByteToWideChar(CP_ACP, 0, strAppDir.c_str(), -1, nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(cch > 0 ? cch : 1), L'\0');
     ::MultiByteToWideChar(CP_ACP, 0, strAppDir.c_str(), -1, &wide[0], cch);
     wide.resize(wcslen(wide.c_str()));
-    const std::wstring folder = wide + L"CardBmp";
-    ::CreateDirectoryW(folder.c_str(), nullptr);  // the log may come before the first saved record
-    return Utf8(folder + L"\\records.db", CP_UTF8);
+    return wide + L"CardBmp";
 }
 
 std::string RunId()
@@ -60,7 +58,7 @@ std::string Format(const char* pszFormat, int nPort, const std::string& strArg)
 
 CDeskBridge::CDeskBridge(const CSnapshotBoard& board, const std::string& strAppDir, HWND hWndNotify,
                          UINT nNotifyMsg)
-    : m_audit(IndexPath(strAppDir)), m_server(board, *this, RunId(), KX_VERSION), m_hWndNotify(hWndNotify),
+    : m_audit(RecordsFolder(strAppDir)), m_server(board, *this, RunId(), KX_VERSION), m_hWndNotify(hWndNotify),
       m_nNotifyMsg(nNotifyMsg)
 {
     m_settings = m_file.Load();
@@ -220,7 +218,7 @@ bool CDeskBridge::StartServer(const KxServeRules& rules)
             return false;  // newer settings, or the end: nothing to report for these
 
     }
-    const std::string strOwner = Utf8(PortOwnerName(rules.policy.nPort), CP_ACP);
+    const std::string strOwner = FromWide(PortOwnerName(rules.policy.nPort), CP_ACP);
     SetStatus(true, false,
               strOwner.empty() ? Format(kTxtBridgePortTaken, rules.policy.nPort, std::string())
                                : Format(kTxtBridgePortTakenBy, rules.policy.nPort, strOwner));

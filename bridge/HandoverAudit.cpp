@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 #include "core/iso_time.h"
 #include "records/RecordIndex.h"
 
@@ -13,6 +15,15 @@ constexpr int kBusyMs = 750;
 constexpr auto kRetryAfter = std::chrono::seconds(2);
 constexpr int kRecentKept = 50;
 
+std::string Utf8(const std::wstring& wide)
+{
+    const int cb = ::WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(cb > 0 ? cb : 1), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, &text[0], cb, nullptr, nullptr);
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
 std::string Now()
 {
     SYSTEMTIME st{};
@@ -21,8 +32,9 @@ std::string Now()
 }
 }  // namespace
 
-CHandoverAudit::CHandoverAudit(std::string strIndexPath)
-    : m_strIndexPath(std::move(strIndexPath)), m_writer([this] { Run(); })
+CHandoverAudit::CHandoverAudit(std::wstring strFolder)
+    : m_strFolder(std::move(strFolder)), m_strIndexPath(Utf8(m_strFolder + L"\\records.db")),
+      m_writer([this] { Run(); })
 {
 }
 
@@ -61,24 +73,28 @@ std::vector<KxHandoverRow> CHandoverAudit::Recent(int nLimit) const
     return {m_recent.begin(), m_recent.begin() + static_cast<std::ptrdiff_t>(n)};
 }
 
+// The log shown is read at the start, from an index that is already there
+// (nothing is made or changed for it), then after each write.
 void CHandoverAudit::Run()
 {
+    ReadRecent();
     CRecordIndex index;
     std::unique_lock<std::mutex> lock(m_lock);
-    bool bRead = false;  // the log shown is read at the start, then after each write
     for (;;)
     {
         const auto ready = [this] { return m_bStop || (!m_bFailing && !m_queue.empty()); };
-        if (bRead && m_bFailing)
+        if (m_bFailing)
             m_wake.wait_for(lock, kRetryAfter, ready);
-        else if (bRead)
+        else
             m_wake.wait(lock, ready);
+        if (m_queue.empty())
+            return;  // stopping, with nothing left to write
         const std::deque<CEntry> batch(m_queue.begin(), m_queue.end());
         const bool bStop = m_bStop;
         lock.unlock();
 
         std::size_t nWritten = 0;
-        bool bOk = WriteAll(index, batch, nWritten);
+        const bool bOk = WriteAll(index, batch, nWritten);
         std::vector<KxHandoverRow> recent;
         const bool bReadOk = bOk && index.RecentHandovers(kRecentKept, recent);
         if (!bOk)
@@ -89,16 +105,27 @@ void CHandoverAudit::Run()
         m_bFailing = !bOk;
         if (bReadOk)
             m_recent = std::move(recent);
-        bRead = true;
         if (bStop)
             return;
     }
+}
+
+void CHandoverAudit::ReadRecent()
+{
+    CRecordIndex index;
+    std::vector<KxHandoverRow> recent;
+    if (index.OpenToRead(m_strIndexPath, kBusyMs) != KxIndexState::Ready || !index.RecentHandovers(kRecentKept, recent))
+        return;
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_recent = std::move(recent);
 }
 
 bool CHandoverAudit::WriteAll(CRecordIndex& index, const std::deque<CEntry>& batch, std::size_t& nWritten)
 {
     if (!index.IsOpen())
     {
+        // The first hand-over may come before the first saved record.
+        ::CreateDirectoryW(m_strFolder.c_str(), nullptr);
         const KxIndexState state = index.Open(m_strIndexPath, kBusyMs);
         if (state != KxIndexState::Ready && state != KxIndexState::SetAside)
             return false;

@@ -19,8 +19,9 @@ class CRecordIndex;
 class CHandoverAudit
 {
 public:
-    // strIndexPath: the records index (UTF-8).
-    explicit CHandoverAudit(std::string strIndexPath);
+    // strFolder: the records folder (CardBmp), whose records.db keeps the
+    // log. Nothing is made there before the first hand-over.
+    explicit CHandoverAudit(std::wstring strFolder);
     // Writes what is queued (as far as the index lets it) and joins.
     ~CHandoverAudit();
     CHandoverAudit(const CHandoverAudit&) = delete;
@@ -41,9 +42,11 @@ private:
         std::string strClient, strIdNumber, strAt;
     };
     void Run();
+    void ReadRecent();
     bool WriteAll(CRecordIndex& index, const std::deque<CEntry>& batch, std::size_t& nWritten);
 
-    const std::string m_strIndexPath;
+    const std::wstring m_strFolder;
+    const std::string m_strIndexPath;  // UTF-8
     mutable std::mutex m_lock;
     std::condition_variable m_wake;
     std::deque<CEntry> m_queue;

@@ -25,7 +25,10 @@ ZIP_TIME = (2026, 1, 1, 0, 0, 0)
 def file_version(exe):
     """The file version of a PE's version block (VS_FIXEDFILEINFO)."""
     data = open(exe, "rb").read()
-    at = data.find(struct.pack("<I", 0xFEEF04BD))
+    # The signature right after the block's key: the same four bytes may
+    # stand anywhere in the code before it.
+    key = data.find("VS_VERSION_INFO".encode("utf-16-le"))
+    at = data.find(struct.pack("<I", 0xFEEF04BD), key) if key >= 0 else -1
     if at < 0:
         sys.exit("make_package: %s has no version block" % exe)
     ms, ls = struct.unpack_from("<II", data, at + 8)

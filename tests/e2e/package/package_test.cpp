@@ -3,6 +3,8 @@
 // again; and the portable zip, unpacked, its program run from a copy of it.
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
+
 #include "../karovex/karovex_run.h"
 #include "install.h"
 #include "operator_run.h"
@@ -188,6 +190,67 @@ TEST_F(InstallRun, AllUsersInstallGoesToProgramFilesAndUninstallsFromThere)
     EXPECT_TRUE(WaitEntries(dir, {})) << testing::PrintToString(e2e::FolderEntries(dir));
     EXPECT_FALSE(e2e::FileExists(CommonStartMenuShortcut()));
     EXPECT_FALSE(UninstallValue("InstallLocation", HKEY_LOCAL_MACHINE).has_value());
+}
+
+// /Bridge switches the desk bridge on where the program reads it: in the
+// installing user's settings (their other lines kept, a last line without
+// its end included), and for an all-users install in the machine-wide file
+// each user's settings start from. Both files are put back afterwards: the
+// other tests' programs read them too.
+class BridgeInstallRun : public InstallRun
+{
+protected:
+    static std::string SettingsFile(REFKNOWNFOLDERID folder)
+    {
+        PWSTR pszPath = nullptr;
+        std::string path;
+        if (SUCCEEDED(SHGetKnownFolderPath(folder, 0, nullptr, &pszPath)))
+        {
+            char sz[MAX_PATH * 2];
+            WideCharToMultiByte(CP_ACP, 0, pszPath, -1, sz, sizeof sz, nullptr, nullptr);
+            path = std::string(sz) + "\\Karovex\\settings.ini";
+        }
+        CoTaskMemFree(pszPath);
+        return path;
+    }
+    void SetUp() override
+    {
+        InstallRun::SetUp();
+        for (auto* pFile : {&m_user, &m_machine})
+            pFile->kept = e2e::ReadTextFile(pFile->path);
+    }
+    void TearDown() override
+    {
+        for (auto* pFile : {&m_user, &m_machine})
+        {
+            if (pFile->kept.empty())
+                DeleteFileA(pFile->path.c_str());
+            else
+                e2e::WriteTextFile(pFile->path, pFile->kept);
+        }
+        InstallRun::TearDown();
+    }
+    struct CKept
+    {
+        std::string path;
+        std::string kept;
+    };
+    CKept m_user{SettingsFile(FOLDERID_RoamingAppData), {}};
+    CKept m_machine{SettingsFile(FOLDERID_ProgramData), {}};
+};
+
+TEST_F(BridgeInstallRun, BridgeSwitchesItOnInTheUsersSettingsOrForAllUsers)
+{
+    ASSERT_FALSE(m_user.path.empty());
+    CreateDirectoryA(m_user.path.substr(0, m_user.path.rfind('\\')).c_str(), nullptr);
+    ASSERT_TRUE(e2e::WriteTextFile(m_user.path, "bridge=off\r\nport=40000\r\norigin=https://desk.example"));
+    ASSERT_EQ(RunToEnd("\"" + m_pkgs.Setup() + "\" /S /Bridge", kSetupMs), 0u);
+    EXPECT_EQ(e2e::ReadTextFile(m_user.path), "port=40000\r\norigin=https://desk.example\r\nbridge=on\r\n");
+
+    DeleteFileA(m_machine.path.c_str());
+    ASSERT_EQ(RunToEnd("\"" + m_pkgs.Setup() + "\" /S /AllUsers /Bridge", kSetupMs), 0u);
+    EXPECT_EQ(e2e::ReadTextFile(m_machine.path), "bridge=on\r\n");
+    RunToEnd("\"" + AllUsersInstallDir() + "\\uninstall.exe\" /S", kSetupMs);
 }
 
 // The zip as the test command unpacked it (package-unpacked beside this
