@@ -17,19 +17,19 @@ namespace
 {
 // civetweb gives each connection a thread of its own: 32 threads, 32
 // connections at most, WebSockets included.
-const char* const kOptions[] = {
-    "num_threads", "32", "listen_backlog", "32",
-    // Idle and slow clients are closed; a stalled reader of a WebSocket
-    // fails its sender's write after the same time.
-    "request_timeout_ms", "5000", "keep_alive_timeout_ms", "5000", "enable_keep_alive", "yes",
-    // A quiet WebSocket is pinged after 10 s and closed after five
-    // unanswered pings.
-    "websocket_timeout_ms", "10000", "enable_websocket_ping_pong", "yes",
-    // Request line and headers together.
-    "max_request_size", "8192",
-    // civetweb's CORS answers are off: every request is answered here.
-    "access_control_allow_origin", "", "access_control_allow_methods", "", "access_control_allow_headers", "",
-    "decode_url", "no"};
+const char* const kOptions[] = {"num_threads", "32", "listen_backlog", "32",
+                                // Idle and slow clients are closed; a stalled reader of a WebSocket
+                                // fails its sender's write after the same time.
+                                "request_timeout_ms", "5000", "keep_alive_timeout_ms", "5000", "enable_keep_alive",
+                                "yes",
+                                // A quiet WebSocket is pinged after 10 s and closed after five
+                                // unanswered pings.
+                                "websocket_timeout_ms", "10000", "enable_websocket_ping_pong", "yes",
+                                // Request line and headers together.
+                                "max_request_size", "8192",
+                                // civetweb's CORS answers are off: every request is answered here.
+                                "access_control_allow_origin", "", "access_control_allow_methods", "",
+                                "access_control_allow_headers", "", "decode_url", "no"};
 
 CBridgeServer* ServerOf(const mg_connection* pConn)
 {
@@ -161,11 +161,10 @@ void CBridgeServer::Update(const KxServeRules& rules)
     for (auto& entry : m_sockets)
     {
         const CEventSocket& socket = *entry.second.pSocket;
-        const bool bStillAllowed =
-            socket.Client() == "token"
-                ? TokenMatches(entry.second.strToken, rules.policy.token)
-                : std::find(rules.policy.origins.begin(), rules.policy.origins.end(), socket.Client()) !=
-                      rules.policy.origins.end();
+        const bool bStillAllowed = socket.Client() == "token"
+                                       ? TokenMatches(entry.second.strToken, rules.policy.token)
+                                       : std::find(rules.policy.origins.begin(), rules.policy.origins.end(),
+                                                   socket.Client()) != rules.policy.origins.end();
         if (!bStillAllowed)
             entry.second.pSocket->Close();
     }

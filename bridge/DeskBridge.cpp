@@ -22,12 +22,11 @@ std::string FromWide(const std::wstring& wide, UINT nCodePage)
 {
     if (wide.empty())
         return {};
-    const int cb = ::WideCharToMultiByte(nCodePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                         nullptr, nullptr);
+    const int cb =
+        ::WideCharToMultiByte(nCodePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
     std::string text(static_cast<std::size_t>(cb > 0 ? cb : 0), '\0');
     if (cb > 0)
-        ::WideCharToMultiByte(nCodePage, 0, wide.data(), static_cast<int>(wide.size()), &text[0], cb, nullptr,
-                              nullptr);
+        ::WideCharToMultiByte(nCodePage, 0, wide.data(), static_cast<int>(wide.size()), &text[0], cb, nullptr, nullptr);
     return text;
 }
 
@@ -47,7 +46,6 @@ std::string RunId()
     return TokenFromBytes(bytes, sizeof bytes);
 }
 
-
 std::string Format(const char* pszFormat, int nPort, const std::string& strArg)
 {
     char sz[512];
@@ -56,8 +54,7 @@ std::string Format(const char* pszFormat, int nPort, const std::string& strArg)
 }
 }  // namespace
 
-CDeskBridge::CDeskBridge(const CSnapshotBoard& board, const std::string& strAppDir, HWND hWndNotify,
-                         UINT nNotifyMsg)
+CDeskBridge::CDeskBridge(const CSnapshotBoard& board, const std::string& strAppDir, HWND hWndNotify, UINT nNotifyMsg)
     : m_audit(RecordsFolder(strAppDir)), m_server(board, *this, RunId(), KX_VERSION), m_hWndNotify(hWndNotify),
       m_nNotifyMsg(nNotifyMsg)
 {
@@ -216,7 +213,6 @@ bool CDeskBridge::StartServer(const KxServeRules& rules)
         std::unique_lock<std::mutex> lock(m_lock);
         if (m_wake.wait_for(lock, kBindRetryEvery, [this] { return m_bStop || m_pending; }))
             return false;  // newer settings, or the end: nothing to report for these
-
     }
     const std::string strOwner = FromWide(PortOwnerName(rules.policy.nPort), CP_ACP);
     SetStatus(true, false,

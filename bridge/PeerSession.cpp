@@ -1,7 +1,7 @@
 #include "bridge/PeerSession.h"
 
-#include <winsock2.h>
 #include <windows.h>
+#include <winsock2.h>
 
 #include <iphlpapi.h>
 

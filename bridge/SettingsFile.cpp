@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 
-
 namespace
 {
 std::wstring KnownFolder(REFKNOWNFOLDERID id)
@@ -31,8 +30,8 @@ bool ReadWhole(const std::wstring& strPath, std::string& text)
     {
         text.resize(static_cast<std::size_t>(size.QuadPart));
         DWORD cbRead = 0;
-        bOk = text.empty() || (::ReadFile(hFile, &text[0], static_cast<DWORD>(text.size()), &cbRead, nullptr) &&
-                               cbRead == text.size());
+        bOk = text.empty() ||
+              (::ReadFile(hFile, &text[0], static_cast<DWORD>(text.size()), &cbRead, nullptr) && cbRead == text.size());
     }
     ::CloseHandle(hFile);
     return bOk;
@@ -98,7 +97,8 @@ bool CSettingsFile::Save(const KxBridgeSettings& settings) const
     const bool bWritten = ::WriteFile(hFile, text.data(), static_cast<DWORD>(text.size()), &cbWritten, nullptr) &&
                           cbWritten == text.size() && ::FlushFileBuffers(hFile);
     ::CloseHandle(hFile);
-    if (!bWritten || !::MoveFileExW(strNew.c_str(), strPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (!bWritten ||
+        !::MoveFileExW(strNew.c_str(), strPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     {
         ::DeleteFileW(strNew.c_str());
         return false;

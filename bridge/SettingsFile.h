@@ -25,7 +25,7 @@ public:
     const std::wstring& SetAsidePath() const { return m_strSetAside; }
 
 private:
-    std::wstring m_strDir;      // ends with a backslash; empty when unknown
-    std::wstring m_strDefaults; // the machine-wide file, or empty
+    std::wstring m_strDir;       // ends with a backslash; empty when unknown
+    std::wstring m_strDefaults;  // the machine-wide file, or empty
     std::wstring m_strSetAside;
 };

@@ -91,7 +91,8 @@ inline constexpr char kTxtSetOrigins[] = "允许读取的网页（来源）";
 inline constexpr char kTxtSetAdd[] = "添加";
 inline constexpr char kTxtSetRemove[] = "删除";
 inline constexpr char kTxtSetOriginEmpty[] = "请先输入网页地址，如 https://desk.example.com";
-inline constexpr char kTxtSetOriginBad[] = "无法识别的网页地址，应如 https://desk.example.com 或 http://192.168.1.20:8080";
+inline constexpr char kTxtSetOriginBad[] =
+    "无法识别的网页地址，应如 https://desk.example.com 或 http://192.168.1.20:8080";
 inline constexpr char kTxtSetOriginKnown[] = "该网页已在列表中";
 inline constexpr char kTxtSetToken[] = "本机程序令牌";
 inline constexpr char kTxtSetCopy[] = "复制";

@@ -20,7 +20,8 @@ std::vector<std::uint8_t> ReadPhoto(const std::wstring& strPath)
     if (hFile == INVALID_HANDLE_VALUE)
         return bytes;
     LARGE_INTEGER size{};
-    if (::GetFileSizeEx(hFile, &size) && size.QuadPart > 0 && size.QuadPart <= static_cast<LONGLONG>(kMaxPhotoFileBytes))
+    if (::GetFileSizeEx(hFile, &size) && size.QuadPart > 0 &&
+        size.QuadPart <= static_cast<LONGLONG>(kMaxPhotoFileBytes))
     {
         bytes.resize(static_cast<std::size_t>(size.QuadPart));
         DWORD cbRead = 0;
@@ -38,13 +39,26 @@ void CCardPublisher::SetShown(KxHolderField field, const char* pszText)
     const std::string text = AfxAnsiToUtf8(CString(pszText));
     switch (field)
     {
-    case KxHolderField::Name: m_card.name = text; break;
-    case KxHolderField::Sex: m_card.sex = text; break;
-    case KxHolderField::Nation: m_card.nation = text; break;
-    case KxHolderField::Address: m_card.address = text; break;
-    case KxHolderField::IdNumber: m_card.idNumber = text; break;
-    case KxHolderField::Issuer: m_card.issuer = text; break;
-    default: break;  // the dates are taken whole (SetDates)
+    case KxHolderField::Name:
+        m_card.name = text;
+        break;
+    case KxHolderField::Sex:
+        m_card.sex = text;
+        break;
+    case KxHolderField::Nation:
+        m_card.nation = text;
+        break;
+    case KxHolderField::Address:
+        m_card.address = text;
+        break;
+    case KxHolderField::IdNumber:
+        m_card.idNumber = text;
+        break;
+    case KxHolderField::Issuer:
+        m_card.issuer = text;
+        break;
+    default:
+        break;  // the dates are taken whole (SetDates)
     }
 }
 

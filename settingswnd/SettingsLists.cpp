@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "core/texts.h"
 #include "bridge/origin.h"
+#include "core/texts.h"
 #include "records/handover_row.h"
 #include "settingswnd/Clipboard.h"
 #include "settingswnd/SettingsDlg.h"

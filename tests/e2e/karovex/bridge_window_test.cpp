@@ -115,8 +115,8 @@ protected:
     {
         if (!PressKeys(m_hwndMain, {VK_SHIFT, VK_F10}))
             return nullptr;
-        if (!WaitForWindow(m_process.Pid(), [](HWND h) { return HasClass(h, "#32768") && IsWindowVisible(h); },
-                           kWaitMs))
+        if (!WaitForWindow(
+                m_process.Pid(), [](HWND h) { return HasClass(h, "#32768") && IsWindowVisible(h); }, kWaitMs))
             return nullptr;
         TapKey(VK_DOWN);
         TapKey(VK_RETURN);
