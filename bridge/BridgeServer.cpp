@@ -71,16 +71,30 @@ KxBridgeRequest RequestOf(const mg_request_info& ri)
     return request;
 }
 
-// The answer, with the headers every answer carries.
+// The answer, with the headers every answer carries. A refused WebSocket
+// handshake too: civetweb takes such a connection for a WebSocket before
+// we see it and will not start a response on it, so that one is written
+// whole here, and the connection closes after it.
 int Send(mg_connection* pConn, int nStatus, const KxHeaders& headers, const std::string& body)
 {
-    mg_response_header_start(pConn, nStatus);
-    for (const auto& header : CommonHeaders())
-        mg_response_header_add(pConn, header.first.c_str(), header.second.c_str(), -1);
-    for (const auto& header : headers)
-        mg_response_header_add(pConn, header.first.c_str(), header.second.c_str(), -1);
-    mg_response_header_add(pConn, "Content-Length", std::to_string(body.size()).c_str(), -1);
-    mg_response_header_send(pConn);
+    KxHeaders all = CommonHeaders();
+    all.insert(all.end(), headers.begin(), headers.end());
+    all.emplace_back("Content-Length", std::to_string(body.size()));
+    if (mg_response_header_start(pConn, nStatus) == 0)
+    {
+        for (const auto& header : all)
+            mg_response_header_add(pConn, header.first.c_str(), header.second.c_str(), -1);
+        mg_response_header_send(pConn);
+    }
+    else
+    {
+        std::string head = "HTTP/1.1 " + std::to_string(nStatus) + " " + mg_get_response_code_text(pConn, nStatus) +
+                           "\r\nConnection: close\r\n";
+        for (const auto& header : all)
+            head += header.first + ": " + header.second + "\r\n";
+        head += "\r\n";
+        mg_write(pConn, head.data(), head.size());
+    }
     if (!body.empty())
         mg_write(pConn, body.data(), body.size());
     return nStatus;
@@ -240,7 +254,8 @@ int CBridgeServer::OnHttpError(mg_connection* pConn, int nStatus, const char*)
 {
     ++ServerOf(pConn)->m_nRefused;
     KxHeaders headers = {{"Connection", "close"}};
-    Send(pConn, nStatus, headers, ErrorJson(nStatus == 413 || nStatus == 431 ? "too-large" : "bad-request"));
+    const char* pszError = nStatus == 421 ? "misdirected" : nStatus == 413 || nStatus == 431 ? "too-large" : "bad-request";
+    Send(pConn, nStatus, headers, ErrorJson(pszError));
     return 0;
 }
 
