@@ -18,7 +18,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from kxbridge import CARDS, Karovex, WebSocket, card_defs, free_port, http, shown_name
+from kxbridge import CARDS, Karovex, WebSocket, card_defs, free_port, shown_name
+from kxbridge import http as http_request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CHROMIUM = shutil.which("chromium") or "/usr/bin/chromium"
@@ -84,11 +85,12 @@ class Chromium:
         self.dir = tempfile.mkdtemp(prefix="kxchromium-")
         self.netlog = os.path.join(self.dir, "netlog.json")
         self.stderr = open(os.path.join(self.dir, "stderr.txt"), "wb")
+        self.console = []
         self.proc = subprocess.Popen(
             [CHROMIUM, "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
              "--disable-background-networking", "--disable-component-update", "--disable-sync",
              "--user-data-dir=" + os.path.join(self.dir, "profile"), "--remote-debugging-port=0",
-             "--log-net-log=" + self.netlog, "--enable-logging=stderr", "--v=0", "--window-size=760,420", url],
+             "--log-net-log=" + self.netlog, "--window-size=760,420", url],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self.stderr, start_new_session=True)
 
     def devtools(self):
@@ -119,17 +121,46 @@ class Chromium:
         finally:
             ws.close()
 
-    def screenshot(self, out):
+    def page_socket(self):
         port, _ = self.devtools()
-        pages = http(port, "GET", "/json/list", [("Host", "127.0.0.1:%d" % port)]).json()
+        pages = http_request(port, "GET", "/json/list", [("Host", "127.0.0.1:%d" % port)]).json()
         page = [p for p in pages if p.get("type") == "page"][0]
-        path = "/" + page["webSocketDebuggerUrl"].split("/", 3)[3]
-        answer = self.call(port, path, "Page.captureScreenshot", {"format": "png"})
+        return port, "/" + page["webSocketDebuggerUrl"].split("/", 3)[3]
+
+    def screenshot(self, out):
+        answer = self.call(*self.page_socket(), "Page.captureScreenshot", {"format": "png"})
         with open(out, "wb") as f:
             f.write(base64.b64decode(answer["result"]["data"]))
 
+    def read_console(self):
+        """The page's console and its log (network errors included): both
+        domains hand over what they collected so far when enabled."""
+        port, path = self.page_socket()
+        ws = WebSocket.connect(port, path, [("Host", "127.0.0.1:%d" % port)], timeout=30)
+        try:
+            for i, method in enumerate(("Runtime.enable", "Log.enable"), 1):
+                ws.send_frame(1, json.dumps({"id": i, "method": method}).encode())
+            deadline = time.monotonic() + 2
+            while time.monotonic() < deadline:
+                got = ws.recv_json(0.5)
+                if not got:
+                    continue
+                m = got[0]
+                if m.get("method") == "Runtime.consoleAPICalled":
+                    args = " ".join(str(a.get("value", a.get("description", ""))) for a in m["params"]["args"])
+                    self.console.append("console.%s: %s" % (m["params"]["type"], args))
+                elif m.get("method") == "Log.entryAdded":
+                    e = m["params"]["entry"]
+                    self.console.append("%s %s: %s" % (e.get("source"), e.get("level"), e.get("text")))
+        finally:
+            ws.close()
+
     def close(self):
         """Browser.close, so that the network log is finished; killed if need be."""
+        try:
+            self.read_console()
+        except Exception as e:
+            self.console.append("console not read: %s" % e)
         try:
             port, path = self.devtools()
             self.call(port, path, "Browser.close")
@@ -140,10 +171,6 @@ class Chromium:
             os.killpg(self.proc.pid, signal.SIGKILL)
             self.proc.wait()
         self.stderr.close()
-
-    def console(self):
-        with open(os.path.join(self.dir, "stderr.txt"), encoding="utf-8", errors="replace") as f:
-            return [line.strip() for line in f if "CONSOLE" in line or "WebSocket" in line]
 
     def requests_to(self, port):
         """Request lines and headers Chromium sent to 127.0.0.1:port, in order."""
@@ -199,7 +226,7 @@ class Browser(unittest.TestCase):
         for request in chromium.requests_to(self.kx.port):
             print("  " + "\n    ".join(request))
         print("== %s: console" % title)
-        for line in chromium.console():
+        for line in chromium.console:
             print("  " + line)
         sys.stdout.flush()
 
