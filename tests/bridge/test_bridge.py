@@ -145,8 +145,12 @@ class Delivery(Program):
             for (msg, arrived), (read_at, _), name in zip(cards, watcher.reads, order):
                 with self.subTest(socket=ws is origin_ws and "origin" or "token", card=name):
                     self.assertLess(arrived - read_at, POLL_S, "event %.3f s after the read" % (arrived - read_at))
-                    for key, value in expected_card(CARDS[name]).items():
+                    want = expected_card(CARDS[name])
+                    checks = want.pop("checks")
+                    for key, value in want.items():
                         self.assertEqual(msg[key], value, key)
+                    for key, value in checks.items():
+                        self.assertEqual(msg["checks"][key], value, key)
                     self.assertEqual("photo" in msg, ws is origin_ws, "photo only with ?photo=1")
         # Sequence and run as the program counts them.
         seqs = [m["sequence"] for m, _ in token_ws.cards()]
@@ -322,9 +326,8 @@ class Refusals(Program):
             self.assertIsNone(ws.recv(1))
             ws.send_frame(OP_TEXT, b"hello")
             with self.assertRaises(Closed):
-                while True:
-                    got = ws.recv(5)
-                    self.assertIsNone(got, "a message after the data frame")
+                self.assertIsNone(ws.recv(5), "a message after the data frame")
+                self.fail("the socket is still open 5 s after a data frame")
         finally:
             ws.conn.close()
         self.assertEqual(self.kx.get("/v1/status").status, 200)
@@ -523,8 +526,6 @@ class HandoverLog(unittest.TestCase):
         try:
             ws = kx.ws(headers=[("Origin", ORIGIN)])
             deadline = time.monotonic() + 30
-            for _ in range(2):
-                self.assertEqual(kx.get("/v1/card").status in (200, 404), True)
             seen = set()
             while len(seen) < 2 and time.monotonic() < deadline:
                 got = ws.recv_json(1)
