@@ -3,6 +3,7 @@
 // logic, tested as a table; the server adapter only asks and follows.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,8 +43,8 @@ struct KxBridgeAnswer
 {
     KxRoute route = KxRoute::None;
     int nStatus = 400;
-    std::string body;   // JSON for an answer of the policy's own; empty for a route
-    KxHeaders headers;  // CORS headers to add (the common ones: see CommonHeaders)
+    std::string body;           // JSON for an answer of the policy's own; empty for a route
+    KxHeaders headers;          // CORS headers to add (the common ones: see CommonHeaders)
     bool bPhoto = false;        // ?photo=1
     std::string client;         // who is served: the origin, or "token"
     bool bAskOperator = false;  // an unknown https origin: the operator may be asked
@@ -57,3 +58,9 @@ const KxHeaders& CommonHeaders();
 
 // Constant-time comparison of a presented token with ours.
 bool TokenMatches(const std::string& presented, const std::string& token);
+
+// A token of random bytes as lower-case hex: 16 to 64 bytes (the Windows
+// adapter draws them from BCryptGenRandom). Empty for fewer or more.
+inline constexpr std::size_t kTokenMinBytes = 16;
+inline constexpr std::size_t kTokenMaxBytes = 64;
+std::string TokenFromBytes(const unsigned char* pBytes, std::size_t nBytes);

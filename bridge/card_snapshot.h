@@ -23,9 +23,9 @@ struct KxCardSnapshot
     std::string issuer;
     std::string validFrom;
     std::string validTo;
-    std::string photoPng;  // the photo encoded once as PNG; empty when there was none
-    std::uint64_t nSequence = 0;  // 1 for the first card of this run
-    std::string readTime;         // local time of the read, "2026-12-18T09:30:00"
+    std::string photoPng;                          // the photo encoded once as PNG; empty when there was none
+    std::uint64_t nSequence = 0;                   // 1 for the first card of this run
+    std::string readTime;                          // local time of the read, "2026-12-18T09:30:00"
     std::chrono::steady_clock::time_point readAt;  // for the time limit
 };
 
@@ -68,4 +68,5 @@ private:
     mutable std::condition_variable m_changed;
     KxBoardView m_view;
     std::uint64_t m_nNextSequence = 1;
+    mutable std::uint64_t m_nWakes = 0;  // counts WakeAll: a waiter returns when it moves
 };

@@ -1,13 +1,4 @@
-// One row of the hand-over log: a client given one card's data.
+// The hand-over log's row lives with the records index that keeps it.
 #pragma once
 
-#include <string>
-
-struct KxHandoverRow
-{
-    std::string client;    // the web origin, or "token" for a native program, or "键盘" later
-    std::string idNumber;  // as read
-    std::string firstAt;   // local ISO time, "2026-12-18T09:30:00"
-    std::string lastAt;
-    int nCount = 0;
-};
+#include "records/handover_row.h"

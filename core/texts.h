@@ -64,3 +64,8 @@ inline constexpr char kTxtRecExported[] = "已导出 %d 条记录";
 inline constexpr char kTxtRecExportFailed[] = "导出失败";
 inline constexpr char kTxtRecLoading[] = "正在读取记录...";
 inline constexpr char kTxtRecFolderIncomplete[] = "记录文件夹未能读完，列表可能不全";
+
+// The desk bridge's state, one line in the settings window.
+inline constexpr char kTxtBridgePortTaken[] = "端口 %d 已被其他程序占用，未能开启";
+inline constexpr char kTxtBridgePortTakenBy[] = "端口 %d 已被 %s 占用，未能开启";
+inline constexpr char kTxtBridgeAuditDown[] = "交接记录无法写入，暂停向其他程序提供身份证信息";

@@ -86,6 +86,7 @@ BOOL CKarovexDlg::OnInitDialog()
     m_lblMessage.SetText("");
 
     StartReadThread();
+    StartBridge();
     return TRUE;  // the focus goes to the first tab stop, the print button
 }
 
@@ -151,11 +152,26 @@ void CKarovexDlg::AttachLabels()
 
 void CKarovexDlg::StartReadThread()
 {
+    m_worker.SetBoard(&m_board);
     if (!m_worker.Start(m_embeddedFont.m_szAppDir))
     {
         AfxMessageBox(kTxtWorkerFailed);
         std::exit(KX_EXIT_NO_WORKER);
     }
+}
+
+// The bridge reads its settings and, when the operator switched it on,
+// starts listening on threads of its own: nothing here waits for it.
+void CKarovexDlg::StartBridge()
+{
+    m_pBridge = std::make_unique<CDeskBridge>(m_board, m_embeddedFont.m_szAppDir, m_hWnd, WM_KX_BRIDGE_QUESTION);
+}
+
+// Its clients are closed and the hand-overs still queued are logged before
+// the process ends.
+void CKarovexDlg::StopBridge()
+{
+    m_pBridge.reset();
 }
 
 BOOL CKarovexDlg::PreTranslateMessage(MSG* pMsg)
@@ -184,6 +200,7 @@ void CKarovexDlg::OnDestroy()
 {
     if (!m_worker.Stop(kWorkerStopWaitMs))
         ::ExitProcess(KX_EXIT_OK);
+    StopBridge();
 }
 
 // The records window: one at a time, beside this one; a second click
@@ -203,6 +220,7 @@ void CKarovexDlg::OnBnClickedExit()
     // still inside the library after the wait is left to the process's end.
     if (!m_worker.Stop(kWorkerStopWaitMs))
         ::ExitProcess(KX_EXIT_OK);
+    StopBridge();
     m_reader.Unit();
     std::exit(KX_EXIT_OK);
 }

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "bridge/DeskBridge.h"
+#include "bridge/card_snapshot.h"
 #include "controls/TransparentStatic.h"
 #include "controls/ZevBitmapButton.h"
 #include "core/layout.h"
@@ -24,6 +26,8 @@
 // Sent by the worker with its status writes: wParam how many, lParam the
 // first KxStatusWrite.
 #define WM_KX_STATUS_WRITES (WM_APP + 3)
+// Posted by the desk bridge when an origin waits for the operator's answer.
+#define WM_KX_BRIDGE_QUESTION (WM_APP + 20)
 
 class CKarovexDlg : public CDialogEx, private IReadView
 {
@@ -70,6 +74,8 @@ private:
     void PlaceControl(int nID, const KxGridRect& grid, const RECT& rect);
     BOOL SetupFonts();
     void StartReadThread();
+    void StartBridge();
+    void StopBridge();
 
     // The picture's copy at the window's size, made ahead on a thread.
     void PreparePicture();
@@ -116,6 +122,9 @@ private:
     CTransparentStatic m_lblPhoto;
     CHolderPhoto m_photo;                        // of the card on display; UI thread only
     std::unique_ptr<CRecordsDlg> m_pRecordsDlg;  // made on the first click of the query button
+    // The cards the worker reads, as the desk bridge serves them; outlives both.
+    CSnapshotBoard m_board;
+    std::unique_ptr<CDeskBridge> m_pBridge;  // from OnInitDialog; stopped as the window goes
     // Last, so that they go first: the worker is joined before the library
     // it calls and the labels it writes are destroyed.
     CReaderLibrary m_reader;

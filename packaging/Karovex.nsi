@@ -9,7 +9,9 @@
 ; operators write access to the records folder and the photo file.
 ;
 ; Command line: /S (silent), /AllUsers (needs an elevated administrator),
-; /D=<folder> (last). Uninstaller: /S, /DeleteRecords.
+; /Bridge (the desk bridge switched on: in the installing user's settings,
+; or for an all-users install in the machine-wide settings each user's
+; start from), /D=<folder> (last). Uninstaller: /S, /DeleteRecords.
 
 Unicode true
 !if "${ARCH}" == "x64"
@@ -228,6 +230,36 @@ Function GrantOperators
   ${EndIf}
 FunctionEnd
 
+; Karovex\settings.ini in $APPDATA (the user's roaming folder, or
+; ProgramData for all users) gets bridge=on; its other lines stay as they are.
+Function SwitchBridgeOn
+  CreateDirectory "$APPDATA\Karovex"
+  StrCpy $2 "$APPDATA\Karovex\settings.ini"
+  ClearErrors
+  FileOpen $4 "$2.new" w
+  IfErrors done
+  FileOpen $3 "$2" r
+  IfErrors written
+  loop:
+    FileRead $3 $1
+    IfErrors closed
+    StrCpy $0 $1 7
+    StrCmp $0 "bridge=" loop
+    FileWrite $4 $1
+    StrCpy $0 $1 1 -1
+    StrCmp $0 "$\n" loop
+    FileWrite $4 "$\r$\n"  ; a last line without its end
+    Goto loop
+  closed:
+    FileClose $3
+  written:
+    FileWrite $4 "bridge=on$\r$\n"
+    FileClose $4
+    Delete "$2"
+    Rename "$2.new" "$2"
+  done:
+FunctionEnd
+
 Section "-Program" SecProgram
   SetOutPath "$INSTDIR"
   Call CheckNotRunning
@@ -244,6 +276,12 @@ Section "-Program" SecProgram
   CreateDirectory "$INSTDIR\CardBmp"  ; records already there stay
   ${If} $AllUsers == 1
     Call GrantOperators
+  ${EndIf}
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/Bridge" $1
+  ${IfNot} ${Errors}
+    Call SwitchBridgeOn
   ${EndIf}
 
   WriteUninstaller "$INSTDIR\uninstall.exe"

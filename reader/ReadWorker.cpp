@@ -97,6 +97,7 @@ void CReadWorker::ReadCardOnce()
         m_bCardShown = action.nCardShown;
     if (action.bWrite)
         WriteStatus(action.pszReader, action.pszMessage);
+    m_publisher.PublishReaderCode(code);
     if (code == VXRC_CARD_READ)
         ShowIdentityRecord();
 }
@@ -120,6 +121,7 @@ void CReadWorker::WriteMessage(const char* pszMessage)
 void CReadWorker::ShowHolderText(KxHolderField field, const char* pszText)
 {
     m_indexer.SetShown(field, pszText);
+    m_publisher.SetShown(field, pszText);
     m_view.SetHolderText(field, pszText);
 }
 
@@ -131,7 +133,8 @@ void CReadWorker::ShowIdentityRecord()
     ShowHolderText(F::Sex, m_library.GetPropValue(VXRC_KEY_SEX));
     ShowHolderText(F::Nation, m_library.GetPropValue(VXRC_KEY_NATION));
 
-    const BirthPieces birth = SplitBirthDay(m_library.GetPropValue(VXRC_KEY_BIRTHDAY).Str());
+    const CString strBirth = m_library.GetPropValue(VXRC_KEY_BIRTHDAY);
+    const BirthPieces birth = SplitBirthDay(strBirth.Str());
     ShowHolderText(F::BirthYear, birth.year.c_str());
     ShowHolderText(F::BirthMonth, birth.month.c_str());
     ShowHolderText(F::BirthDay, birth.day.c_str());
@@ -148,6 +151,12 @@ void CReadWorker::ShowIdentityRecord()
     ShowHolderText(F::Validity, FormatValidity(strStart.Str(), strEnd.Str()).c_str());
 
     m_view.DrawHolderPhoto();
+    // For the desk bridge, once the card is on screen: its photo is still
+    // the file the window has just drawn.
+    m_publisher.SetDates(strBirth, strStart, CString(TrimSpaces(strEnd.Str()).c_str()));
+    std::wstring widePhoto;
+    AfxAnsiToWide(m_strAppDir, widePhoto);
+    m_publisher.PublishCard(widePhoto + L"zp.bmp");
 }
 
 // The record of the card the library holds, filed under the number this

@@ -19,6 +19,7 @@
 #include "core/poll_pause.h"
 #include "framework/afxstr.h"
 #include "framework/afxthread.h"
+#include "reader/CardPublisher.h"
 #include "reader/ReadView.h"
 #include "reader/ReaderLibrary.h"
 #include "reader/RecordIndexer.h"
@@ -44,6 +45,10 @@ public:
     // the poll in progress is over, and reports in the message line.
     void RequestSave();
 
+    // Where each card read and the reader's state are published for the
+    // desk bridge; set before Start. Null: nowhere.
+    void SetBoard(CSnapshotBoard* pBoard) { m_publisher.SetBoard(pBoard); }
+
     // Whether the record of a good read is on display (read by paints).
     bool IsCardShown() const { return m_bCardShown != 0; }
 
@@ -65,6 +70,7 @@ private:
     std::chrono::milliseconds m_pollPause{kPollPauseMs};  // set once by Start
     CString m_strIdNumber;                                // of the card read last; this thread's alone
     CRecordIndexer m_indexer;                             // this thread's alone
+    CCardPublisher m_publisher;                           // this thread's alone
     std::atomic<int> m_bStopThread{0};
     std::atomic<int> m_bCardShown{0};
     std::atomic<int> m_nSaveRequests{0};

@@ -403,3 +403,50 @@ bool CRecordIndex::Forget(const std::vector<KxRecordRow>& rows)
                           return stmt.BindText(1, rows[i].idNumber) && stmt.BindText(2, rows[i].lastSaved);
                       });
 }
+
+bool CRecordIndex::NoteHandover(const std::string& client, const std::string& idNumber, const std::string& strAt)
+{
+    if (!IsOpen())
+        return Fail(SQLITE_MISUSE);
+    if (client.empty() || idNumber.empty())
+        return Fail(SQLITE_CONSTRAINT);
+    CSqliteStatement stmt(*m_pDb, "INSERT INTO handovers (client, id_number, first_at, last_at, times)"
+                                  " VALUES (?1, ?2, ?3, ?3, 1)"
+                                  " ON CONFLICT (client, id_number) DO UPDATE SET last_at = excluded.last_at,"
+                                  " times = times + 1");
+    if (!stmt.IsValid())
+        return Fail(stmt.ErrorCode());
+    if (!stmt.BindText(1, client) || !stmt.BindText(2, idNumber) || !stmt.BindText(3, strAt))
+        return Fail(m_pDb->ErrorCode());
+    // One statement: SQLite makes it atomic by itself.
+    return stmt.Step() == SQLITE_DONE ? Result(SQLITE_OK) : Fail(m_pDb->ErrorCode());
+}
+
+bool CRecordIndex::RecentHandovers(int nLimit, std::vector<KxHandoverRow>& rows)
+{
+    rows.clear();
+    if (!IsOpen())
+        return Fail(SQLITE_MISUSE);
+    CSqliteStatement stmt(*m_pDb, "SELECT client, id_number, first_at, last_at, times FROM handovers"
+                                  " ORDER BY last_at DESC, client, id_number LIMIT ?1");
+    if (!stmt.IsValid())
+        return Fail(stmt.ErrorCode());
+    if (!stmt.BindInt(1, nLimit))
+        return Fail(m_pDb->ErrorCode());
+    int rc = SQLITE_ROW;
+    while ((rc = stmt.Step()) == SQLITE_ROW)
+    {
+        KxHandoverRow& row = rows.emplace_back();
+        stmt.ColumnText(0, row.client);
+        stmt.ColumnText(1, row.idNumber);
+        stmt.ColumnText(2, row.firstAt);
+        stmt.ColumnText(3, row.lastAt);
+        row.nCount = static_cast<int>(stmt.ColumnInt(4));
+    }
+    if (rc != SQLITE_DONE)
+    {
+        rows.clear();
+        return Fail(rc);
+    }
+    return Result(SQLITE_OK);
+}

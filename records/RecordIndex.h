@@ -2,6 +2,7 @@
 // The record images stay the truth; the index can be rebuilt from them.
 #pragma once
 
+#include "records/handover_row.h"
 #include "records/record_row.h"
 
 #include <atomic>
@@ -78,6 +79,14 @@ public:
     // reconciliation forgets rows whose image is gone, the window's delete
     // the rows the operator deleted.
     bool Forget(const std::vector<KxRecordRow>& rows);
+
+    // The desk bridge gave this number's card to this client (an origin or
+    // "token") at strAt: the first hand-over inserts, a later one counts
+    // and moves lastAt, keeping firstAt. False on any failure and for an
+    // empty client or number.
+    bool NoteHandover(const std::string& client, const std::string& idNumber, const std::string& strAt);
+    // The nLimit hand-overs noted last, newest first.
+    bool RecentHandovers(int nLimit, std::vector<KxHandoverRow>& rows);
 
 private:
     int Connect(const std::string& strPath, int nBusyMs);

@@ -20,6 +20,11 @@ constexpr const char* kMigrations[] = {
     " validity TEXT NOT NULL DEFAULT '', file_name TEXT NOT NULL DEFAULT '',"
     " first_saved TEXT NOT NULL, last_saved TEXT NOT NULL, save_count INTEGER NOT NULL DEFAULT 1);"
     "CREATE INDEX records_last_saved ON records (last_saved);",
+    // 2: the desk bridge's hand-over log, one row per client and number.
+    "CREATE TABLE handovers ("
+    " client TEXT NOT NULL, id_number TEXT NOT NULL, first_at TEXT NOT NULL, last_at TEXT NOT NULL,"
+    " times INTEGER NOT NULL, PRIMARY KEY (client, id_number));"
+    "CREATE INDEX handovers_last_at ON handovers (last_at);",
 };
 
 }  // namespace

@@ -18,7 +18,7 @@ TEST(RecordIndex, ANewIndexHasTheSchemaInWalMode)
     ASSERT_EQ(index.Open(dir.File("records.db"), kBusyMs), KxIndexState::Ready);
     EXPECT_TRUE(index.IsOpen());
     CRawDb raw(dir.File("records.db"));
-    EXPECT_EQ(raw.Text("PRAGMA user_version"), "1");
+    EXPECT_EQ(raw.Text("PRAGMA user_version"), "2");
     EXPECT_EQ(raw.Text("PRAGMA journal_mode"), "wal");
     EXPECT_EQ(raw.Text("SELECT name FROM sqlite_master WHERE type = 'index' AND sql LIKE '%last_saved%'"),
               "records_last_saved");
@@ -39,7 +39,7 @@ TEST(RecordIndex, AnEmptyFileIsMigrated)
     CRecordIndex index;
     ASSERT_EQ(index.Open(dir.File("records.db"), kBusyMs), KxIndexState::Ready);
     EXPECT_TRUE(index.Upsert(SampleRow("11010519491231002X", "A"), "2026-12-17T10:00:00"));
-    EXPECT_EQ(CRawDb(dir.File("records.db")).Text("PRAGMA user_version"), "1");
+    EXPECT_EQ(CRawDb(dir.File("records.db")).Text("PRAGMA user_version"), "2");
 }
 
 TEST(RecordIndex, ANewerSchemaIsLeftUntouched)
@@ -48,7 +48,7 @@ TEST(RecordIndex, ANewerSchemaIsLeftUntouched)
     const std::string path = dir.File("records.db");
     {
         CRawDb raw(path);
-        ASSERT_EQ(raw.Exec("CREATE TABLE records (id_number TEXT, future TEXT); PRAGMA user_version = 2"), SQLITE_OK);
+        ASSERT_EQ(raw.Exec("CREATE TABLE records (id_number TEXT, future TEXT); PRAGMA user_version = 3"), SQLITE_OK);
     }
     const std::string before = ReadBytes(path);
     CRecordIndex index;

@@ -27,7 +27,7 @@ void ExpectSetAsideKeeps(const CRecordIndex& index, const std::string& path, con
     const std::string& aside = index.SetAsidePath();
     EXPECT_TRUE(std::regex_match(aside, std::regex(".*/records\\.db\\.corrupt-[0-9]{8}-[0-9]{6}"))) << aside;
     EXPECT_EQ(ReadBytes(aside), bytes);
-    EXPECT_EQ(CRawDb(path).Text("PRAGMA user_version"), "1");
+    EXPECT_EQ(CRawDb(path).Text("PRAGMA user_version"), "2");
 }
 
 TEST(RecordIndexOpen, AFileOfGarbageIsSetAside)

@@ -1,0 +1,382 @@
+#include "bridge/BridgeServer.h"
+
+#include <windows.h>
+
+#include <civetweb.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "bridge/EventSocket.h"
+#include "bridge/PeerSession.h"
+#include "bridge/card_json.h"
+#include "bridge/id_checks.h"
+
+namespace
+{
+// civetweb gives each connection a thread of its own: 32 threads, 32
+// connections at most, WebSockets included.
+const char* const kOptions[] = {
+    "num_threads", "32", "listen_backlog", "32",
+    // Idle and slow clients are closed; a stalled reader of a WebSocket
+    // fails its sender's write after the same time.
+    "request_timeout_ms", "5000", "keep_alive_timeout_ms", "5000", "enable_keep_alive", "yes",
+    // A quiet WebSocket is pinged after 10 s and closed after five
+    // unanswered pings.
+    "websocket_timeout_ms", "10000", "enable_websocket_ping_pong", "yes",
+    // Request line and headers together.
+    "max_request_size", "8192",
+    // civetweb's CORS answers are off: every request is answered here.
+    "access_control_allow_origin", "", "access_control_allow_methods", "", "access_control_allow_headers", "",
+    "decode_url", "no"};
+
+CBridgeServer* ServerOf(const mg_connection* pConn)
+{
+    return static_cast<CBridgeServer*>(mg_get_user_data(mg_get_context(pConn)));
+}
+
+KxLocalDate Today()
+{
+    SYSTEMTIME st;
+    ::GetLocalTime(&st);
+    return {st.wYear, st.wMonth, st.wDay};
+}
+
+KxBridgeRequest RequestOf(const mg_request_info& ri)
+{
+    KxBridgeRequest request;
+    request.method = ri.request_method ? ri.request_method : "";
+    request.target = ri.request_uri ? ri.request_uri : "";
+    if (ri.query_string)
+        request.target += std::string("?") + ri.query_string;
+    for (int i = 0; i < ri.num_headers; ++i)
+    {
+        const char* pszName = ri.http_headers[i].name;
+        const char* pszValue = ri.http_headers[i].value ? ri.http_headers[i].value : "";
+        if (!pszName)
+            continue;
+        if (!_stricmp(pszName, "Host"))
+            request.hosts.emplace_back(pszValue);
+        else if (!_stricmp(pszName, "Origin"))
+            request.origins.emplace_back(pszValue);
+        else if (!_stricmp(pszName, "Authorization"))
+            request.authorizations.emplace_back(pszValue);
+        else if (!_stricmp(pszName, "Upgrade"))
+            request.bWebSocket = request.bWebSocket || !_stricmp(pszValue, "websocket");
+        else if (!_stricmp(pszName, "Transfer-Encoding"))
+            request.bHasBody = true;
+    }
+    request.bHasBody = request.bHasBody || ri.content_length > 0;
+    return request;
+}
+
+// The answer, with the headers every answer carries.
+int Send(mg_connection* pConn, int nStatus, const KxHeaders& headers, const std::string& body)
+{
+    mg_response_header_start(pConn, nStatus);
+    for (const auto& header : CommonHeaders())
+        mg_response_header_add(pConn, header.first.c_str(), header.second.c_str(), -1);
+    for (const auto& header : headers)
+        mg_response_header_add(pConn, header.first.c_str(), header.second.c_str(), -1);
+    mg_response_header_add(pConn, "Content-Length", std::to_string(body.size()).c_str(), -1);
+    mg_response_header_send(pConn);
+    if (!body.empty())
+        mg_write(pConn, body.data(), body.size());
+    return nStatus;
+}
+}  // namespace
+
+CBridgeServer::CBridgeServer(const CSnapshotBoard& board, IBridgeHost& host, std::string strRunId,
+                             std::string strVersion)
+    : m_board(board), m_host(host), m_strRunId(std::move(strRunId)), m_strVersion(std::move(strVersion))
+{
+    mg_init_library(0);
+}
+
+CBridgeServer::~CBridgeServer()
+{
+    Stop();
+    mg_exit_library();
+}
+
+bool CBridgeServer::Start(const KxServeRules& rules, std::string& strError)
+{
+    Stop();
+    Update(rules);
+    const std::string strPorts = "127.0.0.1:" + std::to_string(rules.policy.nPort);
+    std::vector<const char*> options(std::begin(kOptions), std::end(kOptions));
+    options.push_back("listening_ports");
+    options.push_back(strPorts.c_str());
+    options.push_back(nullptr);
+
+    mg_callbacks callbacks{};
+    callbacks.begin_request = &CBridgeServer::OnBeginRequest;
+    callbacks.http_error = &CBridgeServer::OnHttpError;
+    mg_init_data init{};
+    init.callbacks = &callbacks;
+    init.user_data = this;
+    init.configuration_options = options.data();
+    char szError[256] = "";
+    mg_error_data error{};
+    error.text = szError;
+    error.text_buffer_size = sizeof szError;
+    m_pCtx = mg_start2(&init, &error);
+    if (!m_pCtx)
+    {
+        strError = szError;
+        return false;
+    }
+    mg_set_websocket_handler(m_pCtx, "/v1/events", &CBridgeServer::OnWsConnect, &CBridgeServer::OnWsReady,
+                             &CBridgeServer::OnWsData, &CBridgeServer::OnWsClose, this);
+    m_bStopPush = false;
+    m_pusher = std::thread([this] { PushLoop(); });
+    return true;
+}
+
+void CBridgeServer::Stop()
+{
+    if (m_pusher.joinable())
+    {
+        m_bStopPush = true;
+        m_board.WakeAll();
+        m_pusher.join();
+    }
+    if (m_pCtx)
+    {
+        mg_stop(m_pCtx);  // every connection ends: each socket's close handler joins its sender
+        m_pCtx = nullptr;
+    }
+}
+
+void CBridgeServer::Update(const KxServeRules& rules)
+{
+    auto pRules = std::make_shared<const KxServeRules>(rules);
+    {
+        std::lock_guard<std::mutex> lock(m_rulesLock);
+        m_pRules = pRules;
+    }
+    // A removed origin or a replaced token closes the sockets that came in by it.
+    std::lock_guard<std::mutex> lock(m_socketsLock);
+    for (auto& entry : m_sockets)
+    {
+        const CEventSocket& socket = *entry.second.pSocket;
+        const bool bStillAllowed =
+            socket.Client() == "token"
+                ? TokenMatches(entry.second.strToken, rules.policy.token)
+                : std::find(rules.policy.origins.begin(), rules.policy.origins.end(), socket.Client()) !=
+                      rules.policy.origins.end();
+        if (!bStillAllowed)
+            entry.second.pSocket->Close();
+    }
+}
+
+std::shared_ptr<const KxServeRules> CBridgeServer::Rules() const
+{
+    std::lock_guard<std::mutex> lock(m_rulesLock);
+    return m_pRules;
+}
+
+KxBridgeAnswer CBridgeServer::Decide(const mg_connection* pConn) const
+{
+    const mg_request_info* pInfo = mg_get_request_info(pConn);
+    KxBridgeAnswer answer = DecideRequest(RequestOf(*pInfo), Rules()->policy);
+    if (answer.bAskOperator && pInfo)
+    {
+        const KxBridgeRequest request = RequestOf(*pInfo);
+        if (request.origins.size() == 1)
+            m_host.OfferQuestion(request.origins.front());
+    }
+    return answer;
+}
+
+int CBridgeServer::OnBeginRequest(mg_connection* pConn)
+{
+    return ServerOf(pConn)->HandleRequest(pConn);
+}
+
+int CBridgeServer::HandleRequest(mg_connection* pConn)
+{
+    if (FromOtherSession(pConn))
+    {
+        ++m_nRefused;
+        return Send(pConn, 403, {{"Connection", "close"}}, ErrorJson("other-session"));
+    }
+    const KxBridgeAnswer answer = Decide(pConn);
+    switch (answer.route)
+    {
+    case KxRoute::Events:
+        return 0;  // civetweb's WebSocket handshake, then OnWsConnect
+    case KxRoute::Status:
+        return ServeStatus(pConn, answer);
+    case KxRoute::Card:
+        return ServeCard(pConn, answer);
+    case KxRoute::Preflight:
+        return Send(pConn, 204, answer.headers, std::string());
+    case KxRoute::None:
+        break;
+    }
+    ++m_nRefused;
+    return Send(pConn, answer.nStatus, answer.headers, answer.body);
+}
+
+// Asked once per connection: the table of connections is not read again
+// for each request a client keeps alive.
+bool CBridgeServer::FromOtherSession(mg_connection* pConn) const
+{
+    static char s_checked, s_foreign;  // their addresses mark a connection
+    void* pMark = mg_get_user_connection_data(pConn);
+    if (!pMark)
+    {
+        const mg_request_info* pInfo = mg_get_request_info(pConn);
+        pMark = PeerInOtherSession(pInfo->remote_port, Rules()->policy.nPort) ? &s_foreign : &s_checked;
+        mg_set_user_connection_data(pConn, pMark);
+    }
+    return pMark == &s_foreign;
+}
+
+// civetweb's own refusals (a malformed or oversized request, a timeout)
+// go out in our form too.
+int CBridgeServer::OnHttpError(mg_connection* pConn, int nStatus, const char*)
+{
+    ++ServerOf(pConn)->m_nRefused;
+    KxHeaders headers = {{"Connection", "close"}};
+    Send(pConn, nStatus, headers, ErrorJson(nStatus == 413 || nStatus == 431 ? "too-large" : "bad-request"));
+    return 0;
+}
+
+int CBridgeServer::ServeStatus(mg_connection* pConn, const KxBridgeAnswer& answer)
+{
+    const KxBoardView view = m_board.View();
+    KxStatusFacts facts;
+    facts.version = m_strVersion;
+    facts.reader = view.readerState;
+    facts.bCardAvailable = LiveCard(view) != nullptr;
+    facts.handoverProblem = m_host.HandoverProblem();
+    return Send(pConn, 200, answer.headers, StatusJson(facts));
+}
+
+int CBridgeServer::ServeCard(mg_connection* pConn, const KxBridgeAnswer& answer)
+{
+    const std::shared_ptr<const KxCardSnapshot> pCard = LiveCard(m_board.View());
+    if (!pCard)
+        return Send(pConn, 404, answer.headers, ErrorJson("no-card"));
+    // Logged before it is handed over; no log, no card.
+    if (!m_host.NoteHandover(answer.client, pCard->idNumber))
+        return Send(pConn, 503, answer.headers, ErrorJson("audit-unavailable"));
+    return Send(pConn, 200, answer.headers, CardJson(*pCard, m_strRunId, Today(), answer.bPhoto, false));
+}
+
+// The card read last, while within the time limit of its read.
+std::shared_ptr<const KxCardSnapshot> CBridgeServer::LiveCard(const KxBoardView& view) const
+{
+    if (!view.card)
+        return nullptr;
+    const auto age = std::chrono::steady_clock::now() - view.card->readAt;
+    return age <= std::chrono::seconds(Rules()->nCardLifetimeSec) ? view.card : nullptr;
+}
+
+int CBridgeServer::OnWsConnect(const mg_connection* pConn, void* pData)
+{
+    // The handshake passed the same checks in OnBeginRequest; the rules
+    // may have changed since, so they are asked again.
+    auto* pThis = static_cast<CBridgeServer*>(pData);
+    return pThis->Decide(pConn).route == KxRoute::Events ? 0 : 1;
+}
+
+void CBridgeServer::OnWsReady(mg_connection* pConn, void* pData)
+{
+    static_cast<CBridgeServer*>(pData)->OpenSocket(pConn);
+}
+
+void CBridgeServer::OpenSocket(mg_connection* pConn)
+{
+    const KxBridgeAnswer answer = Decide(pConn);
+    const std::shared_ptr<const KxServeRules> pRules = Rules();
+    auto pSocket = std::make_unique<CEventSocket>(pConn, answer.client, answer.bPhoto);
+    CEventSocket& socket = *pSocket;
+    {
+        std::lock_guard<std::mutex> lock(m_socketsLock);
+        m_sockets[pConn] = {std::move(pSocket), answer.client == "token" ? pRules->policy.token : std::string()};
+    }
+    // The state now, under the same time limit as /v1/card.
+    const KxBoardView view = m_board.View();
+    const std::shared_ptr<const KxCardSnapshot> pCard = LiveCard(view);
+    socket.Post(ReaderEventJson(view.readerState, pCard != nullptr));
+    if (answer.route == KxRoute::Events && pCard && m_host.NoteHandover(socket.Client(), pCard->idNumber))
+        socket.Post(CardMessage(*pCard, socket.WantsPhoto()));
+}
+
+// Only control frames are read (civetweb answers pings and notes pongs
+// before this); any data frame closes the socket.
+int CBridgeServer::OnWsData(mg_connection*, int nBits, char*, std::size_t, void*)
+{
+    const int nOpcode = nBits & 0x0F;
+    return nOpcode == MG_WEBSOCKET_OPCODE_PING || nOpcode == MG_WEBSOCKET_OPCODE_PONG ? 1 : 0;
+}
+
+void CBridgeServer::OnWsClose(const mg_connection* pConn, void* pData)
+{
+    static_cast<CBridgeServer*>(pData)->CloseSocket(pConn);
+}
+
+void CBridgeServer::CloseSocket(const mg_connection* pConn)
+{
+    std::unique_ptr<CEventSocket> pSocket;
+    {
+        std::lock_guard<std::mutex> lock(m_socketsLock);
+        auto found = m_sockets.find(pConn);
+        if (found == m_sockets.end())
+            return;
+        pSocket = std::move(found->second.pSocket);
+        m_sockets.erase(found);
+    }
+    pSocket.reset();  // joins its sender, outside the lock
+}
+
+std::string CBridgeServer::CardMessage(const KxCardSnapshot& card, bool bPhoto) const
+{
+    return CardJson(card, m_strRunId, Today(), bPhoto, true);
+}
+
+// Waits for the board; each new card and each change of the reader's state
+// goes to every socket's queue. Queuing never waits for a client.
+void CBridgeServer::PushLoop()
+{
+    KxBoardView view = m_board.View();
+    std::uint64_t nLastSequence = view.card ? view.card->nSequence : 0;
+    KxReaderState lastState = view.readerState;
+    while (!m_bStopPush)
+    {
+        view = m_board.WaitForChange(view.nVersion, std::chrono::seconds(1));
+        if (!m_bStopPush)
+            Push(view, nLastSequence, lastState);
+    }
+}
+
+void CBridgeServer::Push(const KxBoardView& view, std::uint64_t& nLastSequence, KxReaderState& lastState)
+{
+    const bool bNewCard = view.card && view.card->nSequence != nLastSequence;
+    const bool bNewState = view.readerState != lastState;
+    if (!bNewCard && !bNewState)
+        return;
+    if (view.card)
+        nLastSequence = view.card->nSequence;
+    lastState = view.readerState;
+    const std::string strState = ReaderEventJson(view.readerState, LiveCard(view) != nullptr);
+    std::string strWithPhoto, strWithout;
+    if (bNewCard)
+    {
+        strWithPhoto = CardMessage(*view.card, true);
+        strWithout = CardMessage(*view.card, false);
+    }
+    std::lock_guard<std::mutex> lock(m_socketsLock);
+    for (auto& entry : m_sockets)
+    {
+        CEventSocket& socket = *entry.second.pSocket;
+        if (bNewState)
+            socket.Post(strState);
+        if (bNewCard && m_host.NoteHandover(socket.Client(), view.card->idNumber))
+            socket.Post(socket.WantsPhoto() ? strWithPhoto : strWithout);
+    }
+}

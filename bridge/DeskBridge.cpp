@@ -1,0 +1,236 @@
+#include "bridge/DeskBridge.h"
+
+#include <bcrypt.h>
+
+#include <algorithm>
+
+#include <cstdio>
+
+#include "bridge/PortOwner.h"
+#include "bridge/bridge_policy.h"
+#include "core/texts.h"
+
+namespace
+{
+// A port just given up (the bridge switched off and on, the program
+// restarted) may still be held for a moment: tried this long before it is
+// called taken.
+constexpr auto kBindRetryFor = std::chrono::seconds(3);
+constexpr auto kBindRetryEvery = std::chrono::milliseconds(250);
+
+std::string Utf8(const std::wstring& wide, UINT nCodePage)
+{
+    if (wide.empty())
+        return {};
+    const int cb = ::WideCharToMultiByte(nCodePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(cb > 0 ? cb : 0), '\0');
+    if (cb > 0)
+        ::WideCharToMultiByte(nCodePage, 0, wide.data(), static_cast<int>(wide.size()), &text[0], cb, nullptr,
+                              nullptr);
+    return text;
+}
+
+std::string IndexPath(const std::string& strAppDir)
+{
+    const int cch = ::MultiByteToWideChar(CP_ACP, 0, strAppDir.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(cch > 0 ? cch : 1), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, strAppDir.c_str(), -1, &wide[0], cch);
+    wide.resize(wcslen(wide.c_str()));
+    const std::wstring folder = wide + L"CardBmp";
+    ::CreateDirectoryW(folder.c_str(), nullptr);  // the log may come before the first saved record
+    return Utf8(folder + L"\\records.db", CP_UTF8);
+}
+
+std::string RunId()
+{
+    unsigned char bytes[16];
+    ::BCryptGenRandom(nullptr, bytes, sizeof bytes, BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+    return TokenFromBytes(bytes, sizeof bytes);
+}
+
+
+std::string Format(const char* pszFormat, int nPort, const std::string& strArg)
+{
+    char sz[512];
+    std::snprintf(sz, sizeof sz, pszFormat, nPort, strArg.c_str());
+    return sz;
+}
+}  // namespace
+
+CDeskBridge::CDeskBridge(const CSnapshotBoard& board, const std::string& strAppDir, HWND hWndNotify,
+                         UINT nNotifyMsg)
+    : m_audit(IndexPath(strAppDir)), m_server(board, *this, RunId(), KX_VERSION), m_hWndNotify(hWndNotify),
+      m_nNotifyMsg(nNotifyMsg)
+{
+    m_settings = m_file.Load();
+    const bool bNewToken = m_settings.token.empty();
+    if (bNewToken)
+        m_settings.token = MakeToken();
+    m_pending = m_settings;
+    m_control = std::thread([this, bNewToken] {
+        if (bNewToken)
+            m_file.Save(Settings());
+        Run();
+    });
+}
+
+CDeskBridge::~CDeskBridge()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_bStop = true;
+    }
+    m_wake.notify_all();
+    m_control.join();
+}
+
+KxBridgeSettings CDeskBridge::Settings() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_settings;
+}
+
+void CDeskBridge::Apply(const KxBridgeSettings& settings)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_settings = settings;
+        m_pending = settings;
+    }
+    m_wake.notify_all();
+}
+
+std::string CDeskBridge::MakeToken() const
+{
+    unsigned char bytes[32];  // 256 bits
+    if (!BCRYPT_SUCCESS(::BCryptGenRandom(nullptr, bytes, sizeof bytes, BCRYPT_USE_SYSTEM_PREFERRED_RNG)))
+        return {};
+    return TokenFromBytes(bytes, sizeof bytes);
+}
+
+KxBridgeStatus CDeskBridge::Status() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    KxBridgeStatus status = m_status;
+    if (status.bListening && status.problem.empty() && !m_audit.Problem().empty())
+        status.problem = kTxtBridgeAuditDown;
+    return status;
+}
+
+std::vector<KxHandoverRow> CDeskBridge::RecentHandovers(int nLimit) const
+{
+    return m_audit.Recent(nLimit);
+}
+
+std::optional<std::string> CDeskBridge::NextQuestion()
+{
+    return m_questions.Next();
+}
+
+void CDeskBridge::Answer(const std::string& origin, bool bAllow)
+{
+    m_questions.Answered(origin, bAllow);
+    if (!bAllow)
+        return;
+    KxBridgeSettings settings = Settings();
+    if (std::find(settings.origins.begin(), settings.origins.end(), origin) == settings.origins.end())
+    {
+        settings.origins.push_back(origin);
+        Apply(settings);
+    }
+}
+
+bool CDeskBridge::NoteHandover(const std::string& strClient, const std::string& strIdNumber)
+{
+    return m_audit.Note(strClient, strIdNumber);
+}
+
+std::string CDeskBridge::HandoverProblem() const
+{
+    return m_audit.Problem();
+}
+
+void CDeskBridge::OfferQuestion(const std::string& strOrigin)
+{
+    if (m_questions.Offer(strOrigin) && m_hWndNotify)
+        ::PostMessageW(m_hWndNotify, m_nNotifyMsg, 0, 0);
+}
+
+void CDeskBridge::Run()
+{
+    bool bFirst = true;
+    for (;;)
+    {
+        KxBridgeSettings settings;
+        {
+            std::unique_lock<std::mutex> lock(m_lock);
+            m_wake.wait(lock, [this] { return m_bStop || m_pending; });
+            if (m_bStop)
+                break;
+            settings = *m_pending;
+            m_pending.reset();
+        }
+        Follow(settings, !bFirst);
+        bFirst = false;
+    }
+    m_server.Stop();
+}
+
+void CDeskBridge::Follow(const KxBridgeSettings& settings, bool bSave)
+{
+    if (bSave)
+        m_file.Save(settings);
+    KxServeRules rules;
+    rules.policy.nPort = settings.nPort;
+    rules.policy.origins = settings.origins;
+    rules.policy.token = settings.token;
+    rules.nCardLifetimeSec = settings.nCardLifetimeSec;
+    if (!settings.bEnabled)
+    {
+        m_server.Stop();
+        m_nRunningPort = 0;
+        SetStatus(false, false, std::string());
+        return;
+    }
+    if (m_server.IsRunning() && m_nRunningPort == settings.nPort)
+    {
+        m_server.Update(rules);
+        return;
+    }
+    m_server.Stop();
+    m_nRunningPort = StartServer(rules) ? settings.nPort : 0;
+}
+
+bool CDeskBridge::StartServer(const KxServeRules& rules)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + kBindRetryFor;
+    std::string strError;
+    for (;;)
+    {
+        if (m_server.Start(rules, strError))
+        {
+            SetStatus(true, true, std::string());
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= giveUp)
+            break;
+        std::unique_lock<std::mutex> lock(m_lock);
+        if (m_wake.wait_for(lock, kBindRetryEvery, [this] { return m_bStop || m_pending; }))
+            return false;  // newer settings, or the end: nothing to report for these
+
+    }
+    const std::string strOwner = Utf8(PortOwnerName(rules.policy.nPort), CP_ACP);
+    SetStatus(true, false,
+              strOwner.empty() ? Format(kTxtBridgePortTaken, rules.policy.nPort, std::string())
+                               : Format(kTxtBridgePortTakenBy, rules.policy.nPort, strOwner));
+    return false;
+}
+
+void CDeskBridge::SetStatus(bool bOn, bool bListening, std::string strProblem)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_status.bOn = bOn;
+    m_status.bListening = bListening;
+    m_status.problem = std::move(strProblem);
+}

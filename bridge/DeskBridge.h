@@ -1,0 +1,70 @@
+// The desk bridge as the program owns it: the settings, the server, the
+// hand-over log and the operator's questions. Everything slow (binding the
+// port, waiting for clients to go, writing files) happens on the bridge's
+// own control thread; the UI thread's calls return at once.
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <windows.h>
+
+#include "bridge/BridgeServer.h"
+#include "bridge/HandoverAudit.h"
+#include "bridge/SettingsFile.h"
+#include "bridge/bridge_control.h"
+#include "bridge/card_snapshot.h"
+#include "bridge/origin_questions.h"
+
+class CDeskBridge : public IBridgeControl, private IBridgeHost
+{
+public:
+    // strAppDir: the program folder (code page 936, ending with a
+    // backslash); the hand-over log goes into its records index. Question
+    // notices are posted to hWndNotify as nNotifyMsg.
+    CDeskBridge(const CSnapshotBoard& board, const std::string& strAppDir, HWND hWndNotify, UINT nNotifyMsg);
+    // Stops the server and joins every thread of the bridge.
+    ~CDeskBridge();
+    CDeskBridge(const CDeskBridge&) = delete;
+    CDeskBridge& operator=(const CDeskBridge&) = delete;
+
+    // IBridgeControl
+    KxBridgeSettings Settings() const override;
+    void Apply(const KxBridgeSettings& settings) override;
+    std::string MakeToken() const override;
+    KxBridgeStatus Status() const override;
+    std::vector<KxHandoverRow> RecentHandovers(int nLimit) const override;
+    std::optional<std::string> NextQuestion() override;
+    void Answer(const std::string& origin, bool bAllow) override;
+
+private:
+    // IBridgeHost
+    bool NoteHandover(const std::string& strClient, const std::string& strIdNumber) override;
+    std::string HandoverProblem() const override;
+    void OfferQuestion(const std::string& strOrigin) override;
+
+    void Run();
+    void Follow(const KxBridgeSettings& settings, bool bSave);
+    bool StartServer(const KxServeRules& rules);
+    void SetStatus(bool bOn, bool bListening, std::string strProblem);
+
+    CSettingsFile m_file;
+    CHandoverAudit m_audit;
+    CBridgeServer m_server;  // the control thread's alone
+    COriginQuestions m_questions;
+    const HWND m_hWndNotify;
+    const UINT m_nNotifyMsg;
+
+    mutable std::mutex m_lock;
+    std::condition_variable m_wake;
+    KxBridgeSettings m_settings;                // as last applied
+    std::optional<KxBridgeSettings> m_pending;  // for the control thread
+    KxBridgeStatus m_status;
+    bool m_bStop = false;
+    int m_nRunningPort = 0;  // the control thread's alone
+    std::thread m_control;
+};

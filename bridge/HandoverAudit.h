@@ -1,0 +1,54 @@
+// The hand-over log's writer: every card handed over is queued here by the
+// server's threads and written to the records index by a thread of its own,
+// off the request path. The queue is bounded; while it is full, or while
+// the index cannot be written, hand-overs stop.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "records/handover_row.h"
+
+class CRecordIndex;
+
+class CHandoverAudit
+{
+public:
+    // strIndexPath: the records index (UTF-8).
+    explicit CHandoverAudit(std::string strIndexPath);
+    // Writes what is queued (as far as the index lets it) and joins.
+    ~CHandoverAudit();
+    CHandoverAudit(const CHandoverAudit&) = delete;
+    CHandoverAudit& operator=(const CHandoverAudit&) = delete;
+
+    // False when the hand-over cannot be logged now: then it must not happen.
+    bool Note(const std::string& strClient, const std::string& strIdNumber);
+    // "audit-unavailable" while hand-overs stop, else empty.
+    std::string Problem() const;
+    // The log as last read, most recent first; never waits for the index.
+    std::vector<KxHandoverRow> Recent(int nLimit) const;
+
+    static constexpr std::size_t kMaxQueued = 256;
+
+private:
+    struct CEntry
+    {
+        std::string strClient, strIdNumber, strAt;
+    };
+    void Run();
+    bool WriteAll(CRecordIndex& index, const std::deque<CEntry>& batch, std::size_t& nWritten);
+
+    const std::string m_strIndexPath;
+    mutable std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::deque<CEntry> m_queue;
+    std::vector<KxHandoverRow> m_recent;
+    std::atomic<bool> m_bFailing{false};
+    bool m_bStop = false;
+    std::thread m_writer;
+};

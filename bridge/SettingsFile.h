@@ -1,0 +1,31 @@
+// Where the bridge's settings are kept: Karovex\settings.ini in the user's
+// roaming application data folder (the program folder is not the user's to
+// write after an all-users install). Before a user has a file of their
+// own, Karovex\settings.ini in the common application data folder, which
+// an all-users install may leave, is where theirs starts from.
+#pragma once
+
+#include <string>
+
+#include "bridge/bridge_settings.h"
+
+class CSettingsFile
+{
+public:
+    // KX_SETTINGS_DIR, when set, stands for the user's folder (tests).
+    CSettingsFile();
+
+    // The user's settings; a file that cannot be read as settings is set
+    // aside beside it (settings.ini.broken-YYYYMMDD-HHMMSS) and the defaults
+    // are used.
+    KxBridgeSettings Load();
+    // Written whole to a new file, then put in place. False on failure.
+    bool Save(const KxBridgeSettings& settings) const;
+    // After Load: where a broken file went, or empty.
+    const std::wstring& SetAsidePath() const { return m_strSetAside; }
+
+private:
+    std::wstring m_strDir;      // ends with a backslash; empty when unknown
+    std::wstring m_strDefaults; // the machine-wide file, or empty
+    std::wstring m_strSetAside;
+};

@@ -1,0 +1,77 @@
+#include "reader/CardPublisher.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "bridge/photo_png.h"
+#include "core/bmp_check.h"
+#include "core/iso_time.h"
+#include "framework/afxconv.h"
+#include "reader/VXReadcarder.h"
+
+namespace
+{
+std::vector<std::uint8_t> ReadPhoto(const std::wstring& strPath)
+{
+    std::vector<std::uint8_t> bytes;
+    const HANDLE hFile = ::CreateFileW(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return bytes;
+    LARGE_INTEGER size{};
+    if (::GetFileSizeEx(hFile, &size) && size.QuadPart > 0 && size.QuadPart <= static_cast<LONGLONG>(kMaxPhotoFileBytes))
+    {
+        bytes.resize(static_cast<std::size_t>(size.QuadPart));
+        DWORD cbRead = 0;
+        if (!::ReadFile(hFile, bytes.data(), static_cast<DWORD>(bytes.size()), &cbRead, nullptr) ||
+            cbRead != bytes.size())
+            bytes.clear();
+    }
+    ::CloseHandle(hFile);
+    return bytes;
+}
+}  // namespace
+
+void CCardPublisher::SetShown(KxHolderField field, const char* pszText)
+{
+    const std::string text = AfxAnsiToUtf8(CString(pszText));
+    switch (field)
+    {
+    case KxHolderField::Name: m_card.name = text; break;
+    case KxHolderField::Sex: m_card.sex = text; break;
+    case KxHolderField::Nation: m_card.nation = text; break;
+    case KxHolderField::Address: m_card.address = text; break;
+    case KxHolderField::IdNumber: m_card.idNumber = text; break;
+    case KxHolderField::Issuer: m_card.issuer = text; break;
+    default: break;  // the dates are taken whole (SetDates)
+    }
+}
+
+void CCardPublisher::SetDates(const CString& strBirth, const CString& strValidFrom, const CString& strValidTo)
+{
+    m_card.birthDate = AfxAnsiToUtf8(strBirth);
+    m_card.validFrom = AfxAnsiToUtf8(strValidFrom);
+    m_card.validTo = AfxAnsiToUtf8(strValidTo);
+}
+
+void CCardPublisher::PublishCard(const std::wstring& strPhotoPath)
+{
+    if (!m_pBoard)
+        return;
+    const std::vector<std::uint8_t> photo = ReadPhoto(strPhotoPath);
+    m_card.photoPng = PngFromBmp(photo.data(), photo.size());
+    SYSTEMTIME st{};
+    ::GetLocalTime(&st);
+    m_card.readTime = FormatIsoTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond);
+    m_card.readAt = std::chrono::steady_clock::now();
+    m_pBoard->PublishCard(std::move(m_card));
+    m_card = KxCardSnapshot{};
+}
+
+void CCardPublisher::PublishReaderCode(int nCode)
+{
+    if (!m_pBoard || nCode == VXRC_NOTHING || nCode < VXRC_READ_FAILED || nCode > VXRC_CARD_READ)
+        return;
+    m_pBoard->SetReaderState(nCode == VXRC_NO_READER ? KxReaderState::NotConnected : KxReaderState::Connected);
+}

@@ -1,0 +1,18 @@
+// One row of the hand-over log: a client given one card's data.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct KxHandoverRow
+{
+    std::string client;    // the web origin, or "token" for a native program, or "键盘" later
+    std::string idNumber;  // as read
+    std::string firstAt;   // local ISO time, "2026-12-18T09:30:00"
+    std::string lastAt;
+    int nCount = 0;
+};
+
+// An identity number as the log shows it: the first four and the last four
+// characters, a star for each between; all stars when shorter than nine.
+std::string MaskIdNumber(std::string_view id);

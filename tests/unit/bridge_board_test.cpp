@@ -1,0 +1,102 @@
+// The board the worker pins each card to and the bridge reads from.
+#include "bridge/card_snapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+
+using namespace std::chrono_literals;
+
+KxCardSnapshot Card(const std::string& idNumber)
+{
+    KxCardSnapshot card;
+    card.idNumber = idNumber;
+    card.nSequence = 99;  // the board's own number wins
+    return card;
+}
+
+TEST(SnapshotBoard, EachCardIsNumberedAndEveryChangeMovesTheVersion)
+{
+    CSnapshotBoard board;
+    KxBoardView view = board.View();
+    EXPECT_EQ(view.card, nullptr);
+    EXPECT_EQ(view.readerState, KxReaderState::Unknown);
+    EXPECT_EQ(view.nVersion, 0u);
+
+    board.SetReaderState(KxReaderState::Connected);
+    board.SetReaderState(KxReaderState::Connected);  // the same state: no change
+    EXPECT_EQ(board.View().nVersion, 1u);
+
+    board.PublishCard(Card("A"));
+    const std::shared_ptr<const KxCardSnapshot> first = board.View().card;
+    board.PublishCard(Card("B"));
+    view = board.View();
+    EXPECT_EQ(view.nVersion, 3u);
+    EXPECT_EQ(view.readerState, KxReaderState::Connected);
+    ASSERT_NE(view.card, nullptr);
+    EXPECT_EQ(view.card->idNumber, "B");
+    EXPECT_EQ(view.card->nSequence, 2u);
+    // A reader holding the first card still has it whole.
+    EXPECT_EQ(first->idNumber, "A");
+    EXPECT_EQ(first->nSequence, 1u);
+
+    board.SetReaderState(KxReaderState::NotConnected);
+    EXPECT_EQ(board.View().nVersion, 4u);
+    EXPECT_EQ(board.View().card, view.card);
+}
+
+TEST(SnapshotBoard, AWaiterWakesOnAPublishFromAnotherThread)
+{
+    CSnapshotBoard board;
+    std::thread worker([&board] {
+        std::this_thread::sleep_for(50ms);
+        board.PublishCard(Card("A"));
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const KxBoardView view = board.WaitForChange(0, 10s);
+    worker.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_EQ(view.nVersion, 1u);
+    ASSERT_NE(view.card, nullptr);
+    EXPECT_EQ(view.card->idNumber, "A");
+}
+
+TEST(SnapshotBoard, AWaitEndsAtOnceOnAChangeAlreadySeenOrOnTimeout)
+{
+    CSnapshotBoard board;
+    board.PublishCard(Card("A"));
+    EXPECT_EQ(board.WaitForChange(0, 10s).nVersion, 1u);  // returns without waiting
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(board.WaitForChange(1, 30ms).nVersion, 1u);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 30ms);
+}
+
+// The bridge stopping must not wait out a WebSocket's long wait.
+TEST(SnapshotBoard, WakeAllEndsEveryWaitWithNothingChanged)
+{
+    CSnapshotBoard board;
+    std::vector<std::thread> waiters;
+    std::atomic<int> woken{0};
+    for (int i = 0; i < 3; ++i)
+        waiters.emplace_back([&] {
+            if (board.WaitForChange(0, 10s).nVersion == 0)
+                ++woken;
+        });
+    const auto start = std::chrono::steady_clock::now();
+    // Until every waiter has woken: one that had not begun to wait at a wake
+    // is woken by the next.
+    while (woken < 3 && std::chrono::steady_clock::now() - start < 5s)
+    {
+        board.WakeAll();
+        std::this_thread::sleep_for(10ms);
+    }
+    for (std::thread& waiter : waiters)
+        waiter.join();
+    EXPECT_EQ(woken, 3);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+}
+
+}  // namespace
