@@ -226,6 +226,9 @@ class Refusals(Program):
             ("unknown origin with the token", "GET", "/v1/card", [h, ("Origin", OTHER_ORIGIN), t], 403,
              "origin-not-allowed"),
             ("two origins", "GET", "/v1/card", [h, ("Origin", ORIGIN), ("Origin", ORIGIN)], 400, None),
+            ("allowed origin, unknown path", "GET", "/v1/cards", [h, ("Origin", ORIGIN)], 404, None),
+            ("allowed origin, POST", "POST", "/v1/card", [h, ("Origin", ORIGIN), ("Content-Length", "0")], 405,
+             None),
             ("unknown origin, OPTIONS", "OPTIONS", "/v1/card",
              [h, ("Origin", OTHER_ORIGIN), ("Access-Control-Request-Method", "GET")], 403, "origin-not-allowed"),
             ("no token", "GET", "/v1/card", [h], 401, "unauthorized"),
@@ -253,11 +256,11 @@ class Refusals(Program):
                     self.assertEqual(r.json().get("error"), error, r)
                 if status != 200:
                     assert_no_card_data(self, r)
-                origin = [v for k, v in headers if k == "Origin"]
-                if status == 200 and origin:
-                    self.assertEqual(r.header("Access-Control-Allow-Origin"), origin[0])
+                # An allowed origin is named back on every answer, errors too.
+                if [v for k, v in headers if k == "Origin"] == [ORIGIN]:
+                    self.assertEqual(r.header("Access-Control-Allow-Origin"), ORIGIN, r.headers)
                     self.assertIn("origin", (r.header("Vary") or "").lower())
-                elif status != 200:
+                else:
                     self.assertIsNone(r.header("Access-Control-Allow-Origin"), r.headers)
                 if status == 200 and target.startswith("/v1/card"):
                     self.assertEqual(r.json()["id_number"], CARDS["alpha"]["IdNum"])
@@ -433,6 +436,9 @@ class Robustness(Program):
             ("bad UTF-8 in the token", request_bytes("GET", "/v1/card", [h, ("Authorization", b"Bearer \xc3\x28")])),
             ("NUL in a header name", request_bytes("GET", "/v1/card", [h, t, (b"X\x00Y", "1")])),
             ("no header end", b"GET /v1/card HTTP/1.1\r\nHost: 127.0.0.1\r\n\x00\r\n\r\n"),
+            ("a body", request_bytes("GET", "/v1/card", [h, t, ("Content-Length", "5")], b"hello")),
+            ("a chunked body", request_bytes("GET", "/v1/card", [h, t, ("Transfer-Encoding", "chunked")],
+                                             b"5\r\nhello\r\n0\r\n\r\n")),
             ("not HTTP", b"\x16\x03\x01\x00\xa5\x01\x00\x00\xa1\x03\x03" + os.urandom(64) + b"\r\n\r\n"),
         ]
         for name, data in cases:
