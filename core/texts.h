@@ -69,3 +69,44 @@ inline constexpr char kTxtRecFolderIncomplete[] = "记录文件夹未能读完�
 inline constexpr char kTxtBridgePortTaken[] = "端口 %d 已被其他程序占用，未能开启";
 inline constexpr char kTxtBridgePortTakenBy[] = "端口 %d 已被 %s 占用，未能开启";
 inline constexpr char kTxtBridgeAuditDown[] = "交接记录无法写入，暂停向其他程序提供身份证信息";
+
+// The main window's menu, its title while the desk bridge serves, the about box.
+inline constexpr char kTxtMenuSettings[] = "设置…";
+inline constexpr char kTxtMenuAbout[] = "关于 Karovex…";
+inline constexpr char kTxtTitleBridgeOn[] = "Karovex - 已允许本机程序读取身份证信息";
+inline constexpr char kTxtAboutTitle[] = "关于 Karovex";
+inline constexpr char kTxtAboutName[] = "Karovex 居民身份证阅读系统";
+inline constexpr char kTxtAboutVersion[] = "版本 %u.%u.%u.%u";
+inline constexpr char kTxtAboutBridge[] = "只有在“设置”中开启后，本机其他程序才能读取身份证信息。";
+
+// The settings window.
+inline constexpr char kTxtSetTitle[] = "设置";
+inline constexpr char kTxtSetEnable[] = "允许本机其他程序读取身份证信息";
+inline constexpr char kTxtSetPort[] = "端口：";
+inline constexpr char kTxtSetPortRange[] = "端口应为 1024 到 65535 之间的数字";
+inline constexpr char kTxtSetServing[] = "正在本机端口 %d 上提供身份证信息";
+inline constexpr char kTxtSetStarting[] = "正在开启…";
+inline constexpr char kTxtSetOff[] = "未开启";
+inline constexpr char kTxtSetOrigins[] = "允许读取的网页（来源）";
+inline constexpr char kTxtSetAdd[] = "添加";
+inline constexpr char kTxtSetRemove[] = "删除";
+inline constexpr char kTxtSetOriginEmpty[] = "请先输入网页地址，如 https://desk.example.com";
+inline constexpr char kTxtSetOriginBad[] = "无法识别的网页地址，应如 https://desk.example.com 或 http://192.168.1.20:8080";
+inline constexpr char kTxtSetOriginKnown[] = "该网页已在列表中";
+inline constexpr char kTxtSetToken[] = "本机程序令牌";
+inline constexpr char kTxtSetCopy[] = "复制";
+inline constexpr char kTxtSetNewToken[] = "生成新令牌";
+inline constexpr char kTxtSetTokenCopied[] = "令牌已复制";
+inline constexpr char kTxtSetTokenCopyFailed[] = "令牌未能复制到剪贴板";
+inline constexpr char kTxtSetTokenPending[] = "点击“确定”后新令牌生效";
+inline constexpr char kTxtSetHandovers[] = "最近读取记录";
+inline constexpr char kTxtSetColumns[][16] = {"时间", "客户端", "身份证号", "次数"};
+inline constexpr char kTxtSetClientToken[] = "本机程序（令牌）";
+inline constexpr char kTxtSetOk[] = "确定";
+inline constexpr char kTxtSetCancel[] = "取消";
+
+// The question of a web page that asks to read the card.
+inline constexpr char kTxtAskTitle[] = "读取身份证信息";
+inline constexpr char kTxtAskText[] = "允许 %s 读取身份证信息？";
+inline constexpr char kTxtAskAllow[] = "允许";
+inline constexpr char kTxtAskDeny[] = "拒绝";

@@ -7,6 +7,8 @@
 
 #include "core/exit_codes.h"
 #include "core/texts.h"
+#include "res/bridge_messages.h"
+#include "settingswnd/DeskMenu.h"
 
 namespace
 {
@@ -34,6 +36,10 @@ BEGIN_MESSAGE_MAP(CKarovexDlg, CDialogEx)
     ON_MESSAGE(WM_KX_RECORD_SAVED, &CKarovexDlg::OnRecordSaved)
     ON_MESSAGE(WM_KX_STATUS_WRITES, &CKarovexDlg::OnStatusWrites)
     ON_MESSAGE(WM_KX_DRAW_BENEATH, &CKarovexDlg::OnDrawBeneath)
+    ON_MESSAGE(WM_CONTEXTMENU, &CKarovexDlg::OnContextMenu)
+    ON_MESSAGE(WM_TIMER, &CKarovexDlg::OnTimer)
+    ON_MESSAGE(WM_KX_BRIDGE_QUESTION, &CKarovexDlg::OnBridgeQuestion)
+    ON_MESSAGE(WM_KX_BRIDGE_STATE, &CKarovexDlg::OnBridgeState)
 END_MESSAGE_MAP()
 
 CKarovexDlg::CKarovexDlg(CWnd* pParent) : CDialogEx(IDD, pParent), m_rcWindow{}
@@ -51,6 +57,8 @@ CKarovexDlg::~CKarovexDlg()
 {
     // The pictures kept for painting are GDI+ images: they go first.
     m_pRecordsDlg.reset();
+    m_pSettingsDlg.reset();
+    m_pQuestionDlg.reset();
     m_photo.Release();
     Gdiplus::GdiplusShutdown(m_gdiplusToken);
 }
@@ -85,6 +93,7 @@ BOOL CKarovexDlg::OnInitDialog()
     m_lblReaderState.SetText("");
     m_lblMessage.SetText("");
 
+    StartBridgeTitle();
     StartReadThread();
     StartBridge();
     return TRUE;  // the focus goes to the first tab stop, the print button
@@ -164,20 +173,26 @@ void CKarovexDlg::StartReadThread()
 // starts listening on threads of its own: nothing here waits for it.
 void CKarovexDlg::StartBridge()
 {
-    m_pBridge = std::make_unique<CDeskBridge>(m_board, m_embeddedFont.m_szAppDir, m_hWnd, WM_KX_BRIDGE_QUESTION);
+    m_pDeskBridge = std::make_unique<CDeskBridge>(m_board, m_embeddedFont.m_szAppDir, m_hWnd, WM_KX_BRIDGE_QUESTION);
+    SetBridgeControl(m_pDeskBridge.get());
 }
 
 // Its clients are closed and the hand-overs still queued are logged before
 // the process ends.
 void CKarovexDlg::StopBridge()
 {
-    m_pBridge.reset();
+    SetBridgeControl(nullptr);  // its windows first
+    m_pDeskBridge.reset();
 }
 
 BOOL CKarovexDlg::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message == WM_MOUSEMOVE)
         m_toolTip.RelayEvent(pMsg);
+    // Shift+F10 and the menu key: the buttons that have the focus would
+    // not pass them on as WM_CONTEXTMENU on every system.
+    if (IsContextMenuKey(*pMsg))
+        return ShowContextMenu(ContextMenuPoint(m_hWnd, -1)), TRUE;
     return CDialogEx::PreTranslateMessage(pMsg);
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "bridge/DeskBridge.h"
+#include "bridge/bridge_control.h"
 #include "bridge/card_snapshot.h"
 #include "controls/TransparentStatic.h"
 #include "controls/ZevBitmapButton.h"
@@ -18,6 +19,9 @@
 #include "reader/ReaderLibrary.h"
 #include "recordswnd/RecordsDlg.h"
 #include "res/resource.h"
+#include "settingswnd/BridgeTitle.h"
+#include "settingswnd/QuestionDlg.h"
+#include "settingswnd/SettingsDlg.h"
 
 // Sent by the worker to have the holder photo drawn on the UI thread.
 #define WM_KX_DRAW_PHOTO (WM_APP + 1)
@@ -26,8 +30,6 @@
 // Sent by the worker with its status writes: wParam how many, lParam the
 // first KxStatusWrite.
 #define WM_KX_STATUS_WRITES (WM_APP + 3)
-// Posted by the desk bridge when an origin waits for the operator's answer.
-#define WM_KX_BRIDGE_QUESTION (WM_APP + 20)
 
 class CKarovexDlg : public CDialogEx, private IReadView
 {
@@ -41,6 +43,10 @@ public:
     ~CKarovexDlg() override;
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    // The desk bridge the settings window and the questions act on; null
+    // (the default) greys 设置. It must outlive this window.
+    void SetBridgeControl(IBridgeControl* pBridge);
 
 protected:
     BOOL OnInitDialog() override;
@@ -61,6 +67,10 @@ protected:
     LRESULT OnRecordSaved(WPARAM, LPARAM lParam);
     LRESULT OnStatusWrites(WPARAM wParam, LPARAM lParam);
     LRESULT OnDrawBeneath(WPARAM wParam, LPARAM lParam);
+    LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTimer(WPARAM wParam, LPARAM lParam);
+    LRESULT OnBridgeQuestion(WPARAM wParam, LPARAM lParam);
+    LRESULT OnBridgeState(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -88,6 +98,11 @@ private:
     void SetHolderText(KxHolderField field, const char* pszText) override;
     void DrawHolderPhoto() override;
     void RecordSaved(const CString& strPath) override;
+
+    // The desk bridge's side (see DlgBridge.cpp).
+    void StartBridgeTitle();
+    void ShowContextMenu(POINT ptScreen);
+    void OpenSettings();
 
     HICON m_hIcon;
     CKeptPicture m_picture{IDB_BACKGROUND};
@@ -124,7 +139,13 @@ private:
     std::unique_ptr<CRecordsDlg> m_pRecordsDlg;  // made on the first click of the query button
     // The cards the worker reads, as the desk bridge serves them; outlives both.
     CSnapshotBoard m_board;
-    std::unique_ptr<CDeskBridge> m_pBridge;  // from OnInitDialog; stopped as the window goes
+    // The bridge itself, from OnInitDialog to the window's end; its windows
+    // below go before it.
+    std::unique_ptr<CDeskBridge> m_pDeskBridge;
+    IBridgeControl* m_pBridge = nullptr;  // m_pDeskBridge's face, or null
+    CBridgeTitle m_bridgeTitle;
+    std::unique_ptr<CSettingsDlg> m_pSettingsDlg;  // made when 设置 is first chosen
+    std::unique_ptr<CQuestionDlg> m_pQuestionDlg;  // made with the first question
     // Last, so that they go first: the worker is joined before the library
     // it calls and the labels it writes are destroyed.
     CReaderLibrary m_reader;

@@ -26,6 +26,8 @@ struct Expected
 const Expected kInventory[] = {
     {RT_DIALOG, MAKEINTRESOURCEW(IDD_MAIN_DIALOG), kLangChinesePrc, 656},
     {RT_DIALOG, MAKEINTRESOURCEW(IDD_RECORDS), kLangChinesePrc, 0},  // the records window; laid out by the program
+    {RT_DIALOG, MAKEINTRESOURCEW(IDD_BRIDGE_SETTINGS), kLangChinesePrc, 0},  // the desk bridge's settings
+    {RT_DIALOG, MAKEINTRESOURCEW(IDD_BRIDGE_QUESTION), kLangChinesePrc, 0},  // sized to its origin by the program
     {kDialogLayout, MAKEINTRESOURCEW(IDD_MAIN_DIALOG), kLangChinesePrc, 2},
     {RT_BITMAP, MAKEINTRESOURCEW(IDB_BACKGROUND), kLangChinesePrc, 4489842},
     {RT_BITMAP, MAKEINTRESOURCEW(IDB_SAVE), kLangChinesePrc, 95450},

@@ -1,0 +1,53 @@
+// The question a web page's first request raises: 允许 <origin> 读取身份证信息？
+// A small window over the main one that takes neither the focus nor the
+// activation from whatever has them (the operator may be typing in the web
+// page that asks), with no default button: Enter answers nothing. One
+// question at a time; answering one looks for the next.
+#pragma once
+
+#include <string>
+
+#include "bridge/bridge_control.h"
+#include "framework/afxwin.h"
+#include "res/resource.h"
+#include "settingswnd/NoFocusButton.h"
+
+class CQuestionDlg : public CDialogEx
+{
+public:
+    enum
+    {
+        IDD = IDD_BRIDGE_QUESTION
+    };
+
+    // pOwner: the main window, which gets WM_KX_BRIDGE_QUESTION again once
+    // a question is answered.
+    CQuestionDlg(CWnd* pOwner, IBridgeControl& bridge);
+
+    // The bridge has a question: the next one is shown, unless one is
+    // showing now (the bridge keeps the rest until that is answered).
+    void OnQuestionPosted();
+    // The origin asked about now; empty when no question is showing.
+    const std::string& Origin() const { return m_origin; }
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override {}
+    void OnCancel() override {}
+    void OnBnClickedAllow();
+    void OnBnClickedDeny();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void AnswerAndClose(bool bAllow);
+    // The question's text in lines that each fit the text's width, and the
+    // window grown or shrunk to hold them all.
+    void FitText();
+    void PlaceOverOwner();
+
+    CWnd* m_pOwner;
+    IBridgeControl& m_bridge;
+    std::string m_origin;  // as the bridge gave it
+    CNoFocusButton m_btnAllow;
+    CNoFocusButton m_btnDeny;
+};

@@ -1,0 +1,254 @@
+#include "settingswnd/SettingsDlg.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/texts.h"
+#include "res/bridge_messages.h"
+
+BEGIN_MESSAGE_MAP(CSettingsDlg, CDialogEx)
+    ON_MESSAGE(WM_TIMER, &CSettingsDlg::OnTimer)
+    ON_EN_CHANGE(IDC_BRG_PORT, &CSettingsDlg::OnEnChangePort)
+    ON_CONTROL(LBN_SELCHANGE, IDC_BRG_ORIGINS, &CSettingsDlg::OnLbnSelchangeOrigins)
+    ON_BN_CLICKED(IDC_BRG_ORIGIN_ADD, &CSettingsDlg::OnBnClickedAddOrigin)
+    ON_BN_CLICKED(IDC_BRG_ORIGIN_REMOVE, &CSettingsDlg::OnBnClickedRemoveOrigin)
+    ON_BN_CLICKED(IDC_BRG_TOKEN_COPY, &CSettingsDlg::OnBnClickedCopyToken)
+    ON_BN_CLICKED(IDC_BRG_TOKEN_NEW, &CSettingsDlg::OnBnClickedNewToken)
+    ON_NOTIFY(LVN_GETDISPINFOA, IDC_BRG_HANDOVERS, &CSettingsDlg::OnGetDispInfo)
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+namespace
+{
+
+constexpr UINT_PTR kStatusTimer = 1;
+// The status line follows the bridge this often; the hand-overs every
+// kHandoverTicks of it.
+constexpr UINT kStatusPeriodMs = 500;
+constexpr int kHandoverTicks = 4;
+constexpr int kMinPort = 1024;
+constexpr int kMaxPort = 65535;
+
+CString WindowText(HWND hWnd)
+{
+    const int cch = ::GetWindowTextLengthA(hWnd);
+    std::string text(static_cast<size_t>(cch) + 1, '\0');
+    text.resize(static_cast<size_t>(::GetWindowTextA(hWnd, text.data(), cch + 1)));
+    return CString(std::move(text));
+}
+
+// Sets a text only when it differs: a status line rewritten twice a second
+// would flicker otherwise.
+void SetTextIfChanged(HWND hWnd, const char* pszText)
+{
+    if (WindowText(hWnd).Str() != pszText)
+        ::SetWindowTextA(hWnd, pszText);
+}
+
+}  // namespace
+
+CSettingsDlg::CSettingsDlg(CWnd* pOwner, IBridgeControl& bridge)
+    : CDialogEx(IDD, pOwner), m_bridge(bridge), m_pOwner(pOwner)
+{
+}
+
+void CSettingsDlg::Show()
+{
+    if (!m_hWnd && !Create())
+        return;
+    ::ShowWindow(m_hWnd, SW_SHOW);
+    ::SetForegroundWindow(m_hWnd);
+}
+
+std::optional<int> CSettingsDlg::ParsePort(const CString& strText)
+{
+    const std::string& text = strText.Str();
+    if (text.empty() || text.size() > 5 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const int nPort = std::stoi(text);
+    if (nPort < kMinPort || nPort > kMaxPort)
+        return std::nullopt;
+    return nPort;
+}
+
+BOOL CSettingsDlg::OnInitDialog()
+{
+    CDialogEx::OnInitDialog();
+    m_list.SubclassDlgItem(IDC_BRG_HANDOVERS, this);
+    m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+    SetTexts();
+    CreateColumns();
+
+    const KxBridgeSettings settings = m_bridge.Settings();
+    ::CheckDlgButton(m_hWnd, IDC_BRG_ENABLE, settings.bEnabled ? BST_CHECKED : BST_UNCHECKED);
+    ::SetDlgItemInt(m_hWnd, IDC_BRG_PORT, static_cast<UINT>(settings.nPort), FALSE);
+    m_vecOrigins = settings.origins;
+    m_vecBridgeOrigins = settings.origins;
+    m_token = settings.token;
+    ShowOrigins();
+    ShowToken();
+    SetNote(IDC_BRG_ORIGIN_NOTE, "");
+    SetNote(IDC_BRG_TOKEN_NOTE, "");
+    m_vecHandovers.clear();
+    RefreshHandovers();
+    ShowStatus();
+    EnableButtons();
+    PlaceWindow();
+    m_nTicks = 0;
+    ::SetTimer(m_hWnd, kStatusTimer, kStatusPeriodMs, nullptr);
+    return TRUE;  // the check box has the focus: the first thing to decide
+}
+
+void CSettingsDlg::SetTexts()
+{
+    SetWindowText(kTxtSetTitle);
+    const struct
+    {
+        int nID;
+        const char* pszText;
+    } texts[] = {{IDC_BRG_ENABLE, kTxtSetEnable},
+                 {IDC_BRG_PORT_LABEL, kTxtSetPort},
+                 {IDC_BRG_ORIGINS_GROUP, kTxtSetOrigins},
+                 {IDC_BRG_ORIGIN_ADD, kTxtSetAdd},
+                 {IDC_BRG_ORIGIN_REMOVE, kTxtSetRemove},
+                 {IDC_BRG_TOKEN_GROUP, kTxtSetToken},
+                 {IDC_BRG_TOKEN_COPY, kTxtSetCopy},
+                 {IDC_BRG_TOKEN_NEW, kTxtSetNewToken},
+                 {IDC_BRG_HANDOVERS_GROUP, kTxtSetHandovers},
+                 {IDOK, kTxtSetOk},
+                 {IDCANCEL, kTxtSetCancel}};
+    for (const auto& t : texts)
+        ::SetDlgItemTextA(m_hWnd, t.nID, t.pszText);
+    ::SendDlgItemMessageA(m_hWnd, IDC_BRG_PORT, EM_SETLIMITTEXT, 5, 0);
+    ::SendDlgItemMessageA(m_hWnd, IDC_BRG_ORIGIN_EDIT, EM_SETLIMITTEXT, 300, 0);
+}
+
+// The time, the masked number and the count are as wide as their longest
+// text; the client (an origin may be long) has the rest.
+void CSettingsDlg::CreateColumns()
+{
+    const char* const pszWidest[] = {"12-18 00:00:00", nullptr, "4403**********002X", kTxtSetColumns[3]};
+    constexpr int kPadding = 16;  // the list's cell margins
+    RECT rc;
+    m_list.GetClientRect(&rc);
+    int nWidths[4] = {};
+    int cxRest = rc.right - ::GetSystemMetrics(SM_CXVSCROLL);
+    for (int i : {0, 2, 3})
+    {
+        const int cxText =
+            static_cast<int>(m_list.SendMessage(LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(pszWidest[i])));
+        nWidths[i] = cxText + kPadding;
+        cxRest -= nWidths[i];
+    }
+    nWidths[1] = std::max<int>(cxRest, rc.right / 4);
+    for (int i = 0; i < 4; ++i)
+        m_list.InsertColumn(i, kTxtSetColumns[i], nWidths[i]);
+}
+
+// Centred over the main window, inside its screen's work area.
+void CSettingsDlg::PlaceWindow()
+{
+    const HWND hOwner = ::GetWindow(m_hWnd, GW_OWNER);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    ::GetMonitorInfoA(::MonitorFromWindow(hOwner ? hOwner : m_hWnd, MONITOR_DEFAULTTONEAREST), &info);
+    RECT rcOwner = info.rcWork;
+    if (hOwner)
+        ::GetWindowRect(hOwner, &rcOwner);
+    RECT rc;
+    GetWindowRect(&rc);
+    const int cx = rc.right - rc.left;
+    const int cy = rc.bottom - rc.top;
+    const RECT& wa = info.rcWork;
+    const int x =
+        std::clamp<int>((rcOwner.left + rcOwner.right - cx) / 2, wa.left, std::max<int>(wa.left, wa.right - cx));
+    const int y =
+        std::clamp<int>((rcOwner.top + rcOwner.bottom - cy) / 2, wa.top, std::max<int>(wa.top, wa.bottom - cy));
+    ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Enter in the origin box adds the origin; Delete in the list removes one.
+// Enter elsewhere is 确定, as the dialog manager has it.
+BOOL CSettingsDlg::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_KEYDOWN)
+    {
+        if (pMsg->wParam == VK_RETURN && pMsg->hwnd == GetDlgItem(IDC_BRG_ORIGIN_EDIT))
+            return OnBnClickedAddOrigin(), TRUE;
+        if (pMsg->wParam == VK_DELETE && pMsg->hwnd == GetDlgItem(IDC_BRG_ORIGINS))
+            return OnBnClickedRemoveOrigin(), TRUE;
+    }
+    return CDialogEx::PreTranslateMessage(pMsg);
+}
+
+// What the operator did not edit (the card's lifetime) stays as the bridge
+// has it now. An origin still in the box is added first, as 添加 would;
+// if it is refused the window stays open and says why.
+void CSettingsDlg::OnOK()
+{
+    const std::optional<int> nPort = ParsePort(WindowText(GetDlgItem(IDC_BRG_PORT)));
+    if (!nPort)
+    {
+        ShowStatus();
+        ::MessageBeep(MB_ICONWARNING);
+        SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(IDC_BRG_PORT)), TRUE);
+        return;
+    }
+    if (!WindowText(GetDlgItem(IDC_BRG_ORIGIN_EDIT)).IsEmpty() && !AddTypedOrigin())
+        return;
+    TakeNewBridgeOrigins();
+
+    KxBridgeSettings settings = m_bridge.Settings();
+    settings.bEnabled = ::IsDlgButtonChecked(m_hWnd, IDC_BRG_ENABLE) == BST_CHECKED;
+    settings.nPort = *nPort;
+    settings.origins = m_vecOrigins;
+    settings.token = m_token;
+    m_bridge.Apply(settings);
+    if (m_pOwner && m_pOwner->m_hWnd)
+        ::PostMessageA(m_pOwner->m_hWnd, WM_KX_BRIDGE_STATE, 0, 0);
+    CDialogEx::OnOK();
+}
+
+LRESULT CSettingsDlg::OnTimer(WPARAM wParam, LPARAM)
+{
+    if (wParam != kStatusTimer)
+        return Default();
+    ShowStatus();
+    TakeNewBridgeOrigins();
+    if (++m_nTicks % kHandoverTicks == 0)
+        RefreshHandovers();
+    return 0;
+}
+
+void CSettingsDlg::OnDestroy()
+{
+    ::KillTimer(m_hWnd, kStatusTimer);
+}
+
+void CSettingsDlg::OnEnChangePort()
+{
+    ShowStatus();
+}
+
+void CSettingsDlg::ShowStatus()
+{
+    const HWND hStatus = GetDlgItem(IDC_BRG_STATUS);
+    if (!ParsePort(WindowText(GetDlgItem(IDC_BRG_PORT))))
+        return SetTextIfChanged(hStatus, kTxtSetPortRange);
+    const KxBridgeStatus status = m_bridge.Status();
+    if (!status.problem.empty())
+        return SetTextIfChanged(hStatus, status.problem.c_str());
+    if (!status.bOn)
+        return SetTextIfChanged(hStatus, kTxtSetOff);
+    if (!status.bListening)
+        return SetTextIfChanged(hStatus, kTxtSetStarting);
+    char szText[128];
+    std::snprintf(szText, sizeof szText, kTxtSetServing, m_bridge.Settings().nPort);
+    SetTextIfChanged(hStatus, szText);
+}
+
+void CSettingsDlg::SetNote(int nID, const char* pszText)
+{
+    SetTextIfChanged(GetDlgItem(nID), pszText);
+}

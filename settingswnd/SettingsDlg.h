@@ -1,0 +1,77 @@
+// The settings window (设置): whether local programs may read the card, the
+// port, the web origins allowed, the token for native programs and the
+// recent hand-overs. Modeless and owned by the main window, one at a time:
+// the worker keeps polling and the main window keeps working. 确定 applies
+// what was edited; 取消 and the close box apply nothing.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bridge/bridge_control.h"
+#include "framework/afxwin.h"
+#include "res/resource.h"
+
+class CSettingsDlg : public CDialogEx
+{
+public:
+    enum
+    {
+        IDD = IDD_BRIDGE_SETTINGS
+    };
+
+    // pOwner gets WM_KX_BRIDGE_STATE once settings are applied.
+    CSettingsDlg(CWnd* pOwner, IBridgeControl& bridge);
+
+    // Opens the window with the bridge's settings, or brings it to the
+    // front when it is open.
+    void Show();
+
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    // The port as typed, when it is one the bridge may take.
+    static std::optional<int> ParsePort(const CString& strText);
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    LRESULT OnTimer(WPARAM wParam, LPARAM lParam);
+    void OnEnChangePort();
+    void OnLbnSelchangeOrigins();
+    void OnBnClickedAddOrigin();
+    void OnBnClickedRemoveOrigin();
+    void OnBnClickedCopyToken();
+    void OnBnClickedNewToken();
+    void OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnDestroy();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void SetTexts();
+    void CreateColumns();
+    void PlaceWindow();
+    // The line under the port: a port that cannot be taken, else the
+    // bridge's problem, else what it is doing.
+    void ShowStatus();
+    void ShowOrigins();
+    void ShowToken();
+    void EnableButtons();
+    void SetNote(int nID, const char* pszText);
+    // Origins the bridge allowed meanwhile (the operator's answer to a
+    // question) join the list, so that 确定 does not take them back.
+    void TakeNewBridgeOrigins();
+    // FALSE when a typed origin was refused (the note says why).
+    BOOL AddTypedOrigin();
+    void RefreshHandovers();
+
+    IBridgeControl& m_bridge;
+    CWnd* m_pOwner;
+    std::vector<std::string> m_vecOrigins;        // as listed, normalised (UTF-8)
+    std::vector<std::string> m_vecBridgeOrigins;  // the bridge's, as last seen
+    std::string m_token;                          // as shown: the bridge's, or a new one for 确定
+    std::vector<KxHandoverRow> m_vecHandovers;
+    CListCtrl m_list;
+    CString m_strDispText;  // the cell text handed to the list last
+    int m_nTicks = 0;
+};

@@ -1,0 +1,48 @@
+// A desk bridge that only remembers: what it was told to apply and
+// answered, and what the test says its state is.
+#pragma once
+
+#include <deque>
+#include <utility>
+
+#include "bridge/bridge_control.h"
+
+class CFakeBridge : public IBridgeControl
+{
+public:
+    KxBridgeSettings Settings() const override { return m_settings; }
+    void Apply(const KxBridgeSettings& settings) override { m_vecApplied.push_back(settings); }
+    std::string MakeToken() const override { return m_newToken; }
+    KxBridgeStatus Status() const override
+    {
+        ++m_nStatusCalls;
+        return m_status;
+    }
+    std::vector<KxHandoverRow> RecentHandovers(int nLimit) const override
+    {
+        m_nLastLimit = nLimit;
+        return m_vecHandovers;
+    }
+    std::optional<std::string> NextQuestion() override
+    {
+        ++m_nQuestionsTaken;
+        if (m_questions.empty())
+            return std::nullopt;
+        std::string origin = m_questions.front();
+        m_questions.pop_front();
+        return origin;
+    }
+    void Answer(const std::string& origin, bool bAllow) override { m_vecAnswers.emplace_back(origin, bAllow); }
+
+    KxBridgeSettings m_settings;
+    KxBridgeStatus m_status;
+    std::string m_newToken = "5e11ab1e0000000000000000000000aa";
+    std::vector<KxHandoverRow> m_vecHandovers;
+    std::deque<std::string> m_questions;
+
+    std::vector<KxBridgeSettings> m_vecApplied;
+    std::vector<std::pair<std::string, bool>> m_vecAnswers;
+    mutable int m_nStatusCalls = 0;
+    mutable int m_nLastLimit = 0;
+    int m_nQuestionsTaken = 0;
+};

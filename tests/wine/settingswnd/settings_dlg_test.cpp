@@ -1,0 +1,296 @@
+// The settings window against a fake bridge: what it shows, what 确定
+// applies and 取消 does not, what it refuses, and how it follows the bridge.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "core/texts.h"
+#include "fake_bridge.h"
+#include "res/bridge_messages.h"
+#include "settingswnd/SettingsDlg.h"
+#include "test_windows.h"
+
+namespace
+{
+
+const char kDesk[] = "https://desk.example.com";
+const char kLan[] = "http://192.168.1.20:8080";
+const char kToken[] = "0123456789abcdef0123456789abcdef";
+
+std::vector<std::string> ListBoxItems(HWND hDlg)
+{
+    std::vector<std::string> items;
+    const HWND hList = ::GetDlgItem(hDlg, IDC_BRG_ORIGINS);
+    const int n = static_cast<int>(::SendMessageA(hList, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i)
+    {
+        char sz[512] = {};
+        ::SendMessageA(hList, LB_GETTEXT, i, reinterpret_cast<LPARAM>(sz));
+        items.push_back(sz);
+    }
+    return items;
+}
+
+std::string CellText(HWND hDlg, int nItem, int nSubItem)
+{
+    char sz[256] = {};
+    LVITEMA item{};
+    item.iSubItem = nSubItem;
+    item.pszText = sz;
+    item.cchTextMax = sizeof sz;
+    ::SendDlgItemMessageA(hDlg, IDC_BRG_HANDOVERS, LVM_GETITEMTEXTA, nItem, reinterpret_cast<LPARAM>(&item));
+    return sz;
+}
+
+void ExpectSettings(const KxBridgeSettings& actual, const KxBridgeSettings& expected)
+{
+    EXPECT_EQ(actual.bEnabled, expected.bEnabled);
+    EXPECT_EQ(actual.nPort, expected.nPort);
+    EXPECT_EQ(actual.origins, expected.origins);
+    EXPECT_EQ(actual.token, expected.token);
+    EXPECT_EQ(actual.nCardLifetimeSec, expected.nCardLifetimeSec);
+}
+
+class SettingsDlgTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_bridge.m_settings.bEnabled = false;
+        m_bridge.m_settings.nPort = 40000;
+        m_bridge.m_settings.origins = {kDesk, kLan};
+        m_bridge.m_settings.token = kToken;
+        m_bridge.m_settings.nCardLifetimeSec = 300;
+        m_host.Open();
+    }
+
+    HWND Open()
+    {
+        m_pDlg = std::make_unique<CSettingsDlg>(&m_host, m_bridge);
+        m_pDlg->Show();
+        Pump(50, m_pDlg.get());
+        return m_pDlg->m_hWnd;
+    }
+
+    void Type(int nID, const char* pszText)
+    {
+        ::SetDlgItemTextA(m_pDlg->m_hWnd, nID, pszText);
+        Pump(10, m_pDlg.get());
+    }
+
+    CFakeBridge m_bridge;
+    CHostDlg m_host;
+    std::unique_ptr<CSettingsDlg> m_pDlg;  // last: goes before the host that owns it
+};
+
+TEST_F(SettingsDlgTest, ShowsTheBridgeSettings)
+{
+    m_bridge.m_settings.bEnabled = true;
+    const HWND hDlg = Open();
+    ASSERT_TRUE(::IsWindowVisible(hDlg));
+    EXPECT_EQ(TextOf(hDlg), kTxtSetTitle);
+    EXPECT_EQ(::GetWindow(hDlg, GW_OWNER), m_host.m_hWnd);
+    EXPECT_EQ(::IsDlgButtonChecked(hDlg, IDC_BRG_ENABLE), BST_CHECKED);
+    EXPECT_EQ(ItemText(hDlg, IDC_BRG_PORT), "40000");
+    EXPECT_EQ(ListBoxItems(hDlg), (std::vector<std::string>{kDesk, kLan}));
+    EXPECT_EQ(ItemText(hDlg, IDC_BRG_TOKEN), kToken);
+    EXPECT_TRUE(::GetWindowLongPtrA(::GetDlgItem(hDlg, IDC_BRG_TOKEN), GWL_STYLE) & ES_READONLY);
+}
+
+TEST_F(SettingsDlgTest, ListsTheRecentHandoversMostRecentFirstWithNumbersMasked)
+{
+    m_bridge.m_vecHandovers = {{kDesk, "44030119900101002X", "2026-12-18T09:00:00", "2026-12-18T09:30:05", 3},
+                               {"token", "110101198001011234", "2026-12-18T08:00:00", "2026-12-18T08:00:00", 1}};
+    const HWND hDlg = Open();
+    EXPECT_EQ(m_bridge.m_nLastLimit, 50);
+    ASSERT_EQ(::SendDlgItemMessageA(hDlg, IDC_BRG_HANDOVERS, LVM_GETITEMCOUNT, 0, 0), 2);
+    const struct
+    {
+        int nItem, nSubItem;
+        std::string text;
+    } cells[] = {{0, 0, "12-18 09:30:05"},     {0, 1, kDesk},
+                 {0, 2, "4403**********002X"}, {0, 3, "3"},
+                 {1, 0, "12-18 08:00:00"},     {1, 1, kTxtSetClientToken},
+                 {1, 2, "1101**********1234"}, {1, 3, "1"}};
+    for (const auto& c : cells)
+        EXPECT_EQ(CellText(hDlg, c.nItem, c.nSubItem), c.text) << "row " << c.nItem << " column " << c.nSubItem;
+
+    // A hand-over while the window is open is listed within a few ticks.
+    m_bridge.m_vecHandovers.insert(m_bridge.m_vecHandovers.begin(),
+                                   {kLan, "110101198001011234", "2026-12-18T10:00:00", "2026-12-18T10:00:00", 1});
+    Pump(2500, m_pDlg.get());
+    ASSERT_EQ(::SendDlgItemMessageA(hDlg, IDC_BRG_HANDOVERS, LVM_GETITEMCOUNT, 0, 0), 3);
+    EXPECT_EQ(CellText(hDlg, 0, 1), kLan);
+}
+
+TEST_F(SettingsDlgTest, OkAppliesExactlyTheEditedSettings)
+{
+    const HWND hDlg = Open();
+    Click(hDlg, IDC_BRG_ENABLE);
+    Type(IDC_BRG_PORT, "40001");
+    ::SendDlgItemMessageA(hDlg, IDC_BRG_ORIGINS, LB_SETCURSEL, 0, 0);
+    Click(hDlg, IDC_BRG_ORIGIN_REMOVE);
+    Type(IDC_BRG_ORIGIN_EDIT, "HTTPS://New.Example.com/");
+    Click(hDlg, IDC_BRG_ORIGIN_ADD);
+    EXPECT_EQ(ItemText(hDlg, IDC_BRG_ORIGIN_EDIT), "");
+    Click(hDlg, IDC_BRG_TOKEN_NEW);
+    EXPECT_EQ(ItemText(hDlg, IDC_BRG_TOKEN), m_bridge.m_newToken);
+    EXPECT_TRUE(m_bridge.m_vecApplied.empty());  // nothing before 确定, not even the token
+
+    Click(hDlg, IDOK);
+    ASSERT_EQ(m_bridge.m_vecApplied.size(), 1u);
+    KxBridgeSettings expected;
+    expected.bEnabled = true;
+    expected.nPort = 40001;
+    expected.origins = {kLan, "https://new.example.com"};
+    expected.token = m_bridge.m_newToken;
+    expected.nCardLifetimeSec = 300;  // not in the window: kept as it was
+    ExpectSettings(m_bridge.m_vecApplied[0], expected);
+    EXPECT_FALSE(::IsWindow(hDlg));
+    EXPECT_EQ(m_host.m_nStatePosts, 1);  // the main window's title follows at once
+}
+
+TEST_F(SettingsDlgTest, CancelAndTheCloseBoxApplyNothing)
+{
+    for (const bool bCloseBox : {false, true})
+    {
+        SCOPED_TRACE(bCloseBox ? "close box" : "取消");
+        const HWND hDlg = Open();
+        Click(hDlg, IDC_BRG_ENABLE);
+        Type(IDC_BRG_PORT, "40002");
+        Click(hDlg, IDC_BRG_TOKEN_NEW);
+        if (bCloseBox)
+            ::SendMessageA(hDlg, WM_SYSCOMMAND, SC_CLOSE, 0);
+        else
+            Click(hDlg, IDCANCEL);
+        Pump(20);
+        EXPECT_FALSE(::IsWindow(hDlg));
+        EXPECT_TRUE(m_bridge.m_vecApplied.empty());
+    }
+    // Opened again, it shows the bridge's settings, not the discarded edits.
+    const HWND hDlg = Open();
+    EXPECT_EQ(ItemText(hDlg, IDC_BRG_PORT), "40000");
+    EXPECT_EQ(ItemText(hDlg, IDC_BRG_TOKEN), kToken);
+}
+
+TEST_F(SettingsDlgTest, AnOriginThatDoesNotParseIsRefusedWithAMessage)
+{
+    const HWND hDlg = Open();
+    const struct
+    {
+        const char* pszTyped;
+        const char* pszNote;
+    } cases[] = {{"", kTxtSetOriginEmpty},
+                 {"desk.example.com", kTxtSetOriginBad},
+                 {"ftp://files.example.com", kTxtSetOriginBad},
+                 {"https://desk.example.com/login", kTxtSetOriginBad}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszTyped);
+        Type(IDC_BRG_ORIGIN_EDIT, c.pszTyped);
+        Click(hDlg, IDC_BRG_ORIGIN_ADD);
+        EXPECT_EQ(ItemText(hDlg, IDC_BRG_ORIGIN_NOTE), c.pszNote);
+        EXPECT_EQ(ListBoxItems(hDlg), (std::vector<std::string>{kDesk, kLan}));
+        EXPECT_EQ(ItemText(hDlg, IDC_BRG_ORIGIN_EDIT), c.pszTyped);  // left to be corrected
+    }
+    // 确定 with a refused origin still in the box does not apply without it.
+    Click(hDlg, IDOK);
+    EXPECT_TRUE(::IsWindow(hDlg));
+    EXPECT_TRUE(m_bridge.m_vecApplied.empty());
+
+    // An origin listed already is not listed twice, and says so.
+    Type(IDC_BRG_ORIGIN_EDIT, "https://DESK.example.com");
+    Click(hDlg, IDC_BRG_ORIGIN_ADD);
+    EXPECT_EQ(ListBoxItems(hDlg), (std::vector<std::string>{kDesk, kLan}));
+    EXPECT_EQ(ItemText(hDlg, IDC_BRG_ORIGIN_NOTE), kTxtSetOriginKnown);
+}
+
+TEST_F(SettingsDlgTest, OkWithAnOriginStillTypedAddsIt)
+{
+    const HWND hDlg = Open();
+    Type(IDC_BRG_ORIGIN_EDIT, "https://typed.example.com");
+    Click(hDlg, IDOK);
+    ASSERT_EQ(m_bridge.m_vecApplied.size(), 1u);
+    EXPECT_EQ(m_bridge.m_vecApplied[0].origins, (std::vector<std::string>{kDesk, kLan, "https://typed.example.com"}));
+}
+
+TEST_F(SettingsDlgTest, EnterInTheOriginBoxAddsTheOriginAndDoesNotClose)
+{
+    const HWND hDlg = Open();
+    const HWND hEdit = ::GetDlgItem(hDlg, IDC_BRG_ORIGIN_EDIT);
+    ::SetFocus(hEdit);
+    Type(IDC_BRG_ORIGIN_EDIT, "https://enter.example.com");
+    ::PostMessageA(hEdit, WM_KEYDOWN, VK_RETURN, 0x001C0001);
+    Pump(30, m_pDlg.get());
+    EXPECT_TRUE(::IsWindow(hDlg));
+    EXPECT_TRUE(m_bridge.m_vecApplied.empty());
+    EXPECT_EQ(ListBoxItems(hDlg), (std::vector<std::string>{kDesk, kLan, "https://enter.example.com"}));
+}
+
+TEST_F(SettingsDlgTest, APortOutsideTheRangeIsNotApplied)
+{
+    const HWND hDlg = Open();
+    for (const char* pszPort : {"80", "1023", "65536", "99999", ""})
+    {
+        SCOPED_TRACE(pszPort);
+        Type(IDC_BRG_PORT, pszPort);
+        EXPECT_EQ(ItemText(hDlg, IDC_BRG_STATUS), kTxtSetPortRange);
+        Click(hDlg, IDOK);
+        EXPECT_TRUE(::IsWindow(hDlg));
+        EXPECT_TRUE(m_bridge.m_vecApplied.empty());
+    }
+    for (const char* pszPort : {"1024", "65535"})
+    {
+        SCOPED_TRACE(pszPort);
+        EXPECT_EQ(CSettingsDlg::ParsePort(pszPort), std::stoi(pszPort));
+    }
+}
+
+TEST_F(SettingsDlgTest, TheStatusLineShowsTheBridgesProblemAndFollowsIt)
+{
+    m_bridge.m_settings.bEnabled = true;
+    m_bridge.m_status = {true, false, "port 40000 is taken by other-desk.exe (pid 4242)"};
+    const HWND hDlg = Open();
+    EXPECT_EQ(ItemText(hDlg, IDC_BRG_STATUS), m_bridge.m_status.problem);
+
+    // The bridge moves on: the line follows within a tick, without a click.
+    m_bridge.m_status = {true, true, ""};
+    Pump(700, m_pDlg.get());
+    char szServing[128];
+    std::snprintf(szServing, sizeof szServing, kTxtSetServing, 40000);
+    EXPECT_EQ(ItemText(hDlg, IDC_BRG_STATUS), szServing);
+    m_bridge.m_status = {false, false, ""};
+    Pump(700, m_pDlg.get());
+    EXPECT_EQ(ItemText(hDlg, IDC_BRG_STATUS), kTxtSetOff);
+}
+
+TEST_F(SettingsDlgTest, CopyPutsTheTokenOnTheClipboardAsUnicodeText)
+{
+    const HWND hDlg = Open();
+    Click(hDlg, IDC_BRG_TOKEN_COPY);
+    EXPECT_EQ(ItemText(hDlg, IDC_BRG_TOKEN_NOTE), kTxtSetTokenCopied);
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    const HANDLE hData = ::GetClipboardData(CF_UNICODETEXT);
+    const auto* pszText = static_cast<const wchar_t*>(hData ? ::GlobalLock(hData) : nullptr);
+    const std::wstring text = pszText ? pszText : L"";
+    if (pszText)
+        ::GlobalUnlock(hData);
+    ::CloseClipboard();
+    EXPECT_EQ(text, L"0123456789abcdef0123456789abcdef");
+}
+
+TEST_F(SettingsDlgTest, AnOriginAllowedWhileTheWindowIsOpenIsKeptByOk)
+{
+    const HWND hDlg = Open();
+    ::SendDlgItemMessageA(hDlg, IDC_BRG_ORIGINS, LB_SETCURSEL, 1, 0);
+    Click(hDlg, IDC_BRG_ORIGIN_REMOVE);                                  // the operator removes one meanwhile
+    m_bridge.m_settings.origins.push_back("https://asked.example.com");  // the operator allowed it
+    Pump(700, m_pDlg.get());
+    EXPECT_EQ(ListBoxItems(hDlg), (std::vector<std::string>{kDesk, "https://asked.example.com"}));
+    Click(hDlg, IDOK);
+    ASSERT_EQ(m_bridge.m_vecApplied.size(), 1u);
+    EXPECT_EQ(m_bridge.m_vecApplied[0].origins, (std::vector<std::string>{kDesk, "https://asked.example.com"}));
+}
+
+}  // namespace
