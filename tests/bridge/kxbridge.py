@@ -241,7 +241,7 @@ class Conn:
     def _more(self):
         chunk = self.sock.recv(65536)
         if not chunk:
-            raise Closed("closed with %d bytes unread" % len(self.buf))
+            raise Closed("closed after %r" % self.buf[:300] if self.buf else "closed with no answer")
         self.buf += chunk
 
     def read_response(self):
@@ -293,13 +293,16 @@ class Conn:
         self.sock.close()
 
 
+def _b(text):
+    return text.encode("latin-1") if isinstance(text, str) else text
+
+
 def request_bytes(method, target, headers, body=b""):
-    head = "%s %s HTTP/1.1\r\n" % (method, target)
-    data = head.encode("latin-1") if isinstance(target, str) else head
+    """A request as given: target and headers may be bytes, to carry what
+    no client library would."""
+    data = _b(method) + b" " + _b(target) + b" HTTP/1.1\r\n"
     for k, v in headers:
-        line = (k.encode("latin-1") if isinstance(k, str) else k) + b": " + \
-               (v.encode("latin-1") if isinstance(v, str) else v) + b"\r\n"
-        data += line
+        data += _b(k) + b": " + _b(v) + b"\r\n"
     return data + b"\r\n" + body
 
 
@@ -339,8 +342,12 @@ class WebSocket:
         c = Conn(port, timeout, host)
         hs = list(headers) + [("Upgrade", "websocket"), ("Connection", "Upgrade"),
                               ("Sec-WebSocket-Key", key.decode()), ("Sec-WebSocket-Version", "13")]
-        c.send(request_bytes("GET", path, hs))
-        r = c.read_response()
+        try:
+            c.send(request_bytes("GET", path, hs))
+            r = c.read_response()
+        except BaseException:
+            c.close()
+            raise
         if r.status != 101:
             c.close()
             raise Refused(r)
@@ -352,24 +359,38 @@ class WebSocket:
         ws.handshake = r
         return ws
 
-    def _need(self, n):
-        while len(self.conn.buf) < n:
-            self.conn._more()
-        data, self.conn.buf = self.conn.buf[:n], self.conn.buf[n:]
-        return data
-
-    def read_frame(self):
-        b0, b1 = self._need(2)
-        opcode, length = b0 & 0x0F, b1 & 0x7F
+    def _parse(self):
+        """One whole frame from the buffer, consumed; None while it is
+        incomplete (nothing is consumed then, so a timeout loses nothing)."""
+        buf = self.conn.buf
+        if len(buf) < 2:
+            return None
+        b0, b1 = buf[0], buf[1]
+        length, at = b1 & 0x7F, 2
         if length == 126:
-            length = struct.unpack(">H", self._need(2))[0]
+            if len(buf) < 4:
+                return None
+            length, at = struct.unpack(">H", buf[2:4])[0], 4
         elif length == 127:
-            length = struct.unpack(">Q", self._need(8))[0]
-        mask = self._need(4) if b1 & 0x80 else None
-        payload = self._need(length)
+            if len(buf) < 10:
+                return None
+            length, at = struct.unpack(">Q", buf[2:10])[0], 10
+        mask = None
+        if b1 & 0x80:
+            mask, at = buf[at:at + 4], at + 4
+        if len(buf) < at + length:
+            return None
+        payload, self.conn.buf = buf[at:at + length], buf[at + length:]
         if mask:
             payload = bytes(c ^ mask[i % 4] for i, c in enumerate(payload))
-        return b0 & 0x80, opcode, payload
+        return b0 & 0x80, b0 & 0x0F, payload
+
+    def read_frame(self):
+        while True:
+            frame = self._parse()
+            if frame:
+                return frame
+            self.conn._more()
 
     def send_frame(self, opcode, payload=b""):
         mask = os.urandom(4)

@@ -141,7 +141,10 @@ class Delivery(Program):
                 self.assertEqual(states[-1], "connected", states)
             cards = ws.cards()
             self.assertEqual([m["id_number"] for m, _ in cards], [CARDS[n]["IdNum"] for n in order],
-                             "each card once, in the order read")
+                             "each card once, in the order read; reads at %s; the socket had %s" % (
+                                 [round(t, 2) for t, _ in watcher.reads],
+                                 [(round(t, 2), m["type"], m.get("reader"), m.get("sequence"))
+                                  for m, t in ws.messages]))
             for (msg, arrived), (read_at, _), name in zip(cards, watcher.reads, order):
                 with self.subTest(socket=ws is origin_ws and "origin" or "token", card=name):
                     self.assertLess(arrived - read_at, POLL_S, "event %.3f s after the read" % (arrived - read_at))
