@@ -4,9 +4,7 @@ KX_BIN_DIR (ctest sets it), a display and the project's Wine prefix
 (scripts/test.sh, or tests/bridge/run.sh)."""
 
 import datetime
-import json
 import os
-import socket
 import sqlite3
 import struct
 import sys
@@ -15,7 +13,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from kxbridge import (CARDS, Closed, Conn, EventCollector, Karovex, LogWatcher, Refused, card_defs, free_port,
+from kxbridge import (CARDS, Closed, Conn, EventCollector, Karovex, LogWatcher, Refused, WebSocket, card_defs, free_port,
                       http, now, request_bytes, shown_name, OP_TEXT)
 
 POLL_S = 0.5  # the worker polls twice a second
@@ -252,7 +250,10 @@ class Refusals(Program):
     def test_requests_answered_as_the_checks_say(self):
         for name, method, target, headers, status, error in self.cases():
             with self.subTest(name):
-                r = http(self.kx.port, method, target, headers)
+                try:
+                    r = http(self.kx.port, method, target, headers)
+                except Closed as e:
+                    self.fail("no HTTP answer (%s)" % e)
                 self.assertEqual(r.status, status, r)
                 assert_common_headers(self, r)
                 if error:
@@ -307,8 +308,10 @@ class Refusals(Program):
         for name, headers, status in cases:
             with self.subTest(name):
                 with self.assertRaises(Refused) as refused:
-                    from kxbridge import WebSocket
-                    WebSocket.connect(p, "/v1/events?photo=1", headers)
+                    try:
+                        WebSocket.connect(p, "/v1/events?photo=1", headers)
+                    except Closed as e:
+                        self.fail("the refusal is no HTTP answer (%s)" % e)
                 self.assertEqual(refused.exception.response.status, status)
                 assert_no_card_data(self, refused.exception.response)
         for name, headers in [("token", None), ("origin", [("Origin", ORIGIN)])]:
@@ -386,7 +389,7 @@ class Robustness(Program):
         self.assertEqual(r.status, 200)
         self.assertLess(time.monotonic() - t0, within)
 
-    def send_and_expect(self, data, allowed):
+    def status_of(self, data):
         """The answer's status (or None when closed unanswered)."""
         c = Conn(self.kx.port, timeout=10)
         try:
@@ -446,7 +449,7 @@ class Robustness(Program):
         ]
         for name, data in cases:
             with self.subTest(name):
-                status = self.send_and_expect(data, None)
+                status = self.status_of(data)
                 self.assertNotEqual(status, 200, "a card for a broken request")
                 self.assert_answers()
 
