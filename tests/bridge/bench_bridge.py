@@ -17,10 +17,15 @@ listen. Printed:
   under load and after the clients have gone.
 
 Usage (tests/bridge/run.sh sets up Wine): bench_bridge.py [--seconds 60]
-[--rate 1000] [--conns 2] [--sockets 30]"""
+[--rate 1000] [--conns 2] [--sockets 30] [--quickack]
+
+Two HTTP connections by default: the server has 32 connection threads and
+each WebSocket holds one for its life, so with 30 sockets a third HTTP
+connection waits (--conns 4 shows it)."""
 
 import argparse
 import os
+import socket
 import statistics
 import sys
 import threading
@@ -45,9 +50,9 @@ def ms(values):
 class Asker(threading.Thread):
     """One kept-alive connection asking GET /v1/card at a steady rate."""
 
-    def __init__(self, kx, rate, until):
+    def __init__(self, kx, rate, until, quickack):
         super().__init__(daemon=True)
-        self.kx, self.interval, self.until = kx, 1.0 / rate, until
+        self.kx, self.interval, self.until, self.quickack = kx, 1.0 / rate, until, quickack
         self.answers = []  # (sent, took, status, sequence)
         self.errors = 0
 
@@ -61,6 +66,8 @@ class Asker(threading.Thread):
                     conn = Conn(self.kx.port, timeout=10)
                 t0 = now()
                 conn.send(req)
+                if self.quickack:
+                    conn.sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_QUICKACK, 1)
                 r = conn.read_response()
                 seq = json.loads(r.body).get("sequence") if r.status == 200 else None
                 self.answers.append((t0, now() - t0, r.status, seq))
@@ -85,6 +92,10 @@ def main():
     ap.add_argument("--rate", type=float, default=1000)
     ap.add_argument("--conns", type=int, default=2)
     ap.add_argument("--sockets", type=int, default=30)
+    # The answer's head and body leave in two writes; with Nagle's algorithm
+    # on the server's socket the body waits for our delayed ACK (about
+    # 40 ms on Linux). Acknowledging at once shows the server without that.
+    ap.add_argument("--quickack", action="store_true")
     args = ap.parse_args()
 
     # A card every fourth poll: every 2 s at the program's 500 ms rhythm.
@@ -105,7 +116,7 @@ def main():
         fig["sockets open"] = kx.proc_figures()
         t_begin = now()
         until = t_begin + args.seconds
-        askers = [Asker(kx, args.rate / args.conns, until) for _ in range(args.conns)]
+        askers = [Asker(kx, args.rate / args.conns, until, args.quickack) for _ in range(args.conns)]
         for a in askers:
             a.start()
         time.sleep(args.seconds / 2)
@@ -151,8 +162,8 @@ def main():
     for a in answers:
         statuses[a[2]] = statuses.get(a[2], 0) + 1
 
-    print("desk bridge under load: %d s, %d WebSockets, %d kept-alive HTTP connections asking %d/s"
-          % (args.seconds, args.sockets, args.conns, args.rate))
+    print("desk bridge under load: %d s, %d WebSockets, %d kept-alive HTTP connections asking %d/s%s"
+          % (args.seconds, args.sockets, args.conns, args.rate, ", ACKs at once" if args.quickack else ""))
     print("cards read during the load       %d (every %.2f s)" % (len(reads), (
         (reads[-1] - reads[0]) / (len(reads) - 1)) if len(reads) > 1 else float("nan")))
     print("read -> event at a socket        " + ms(event_lat))
