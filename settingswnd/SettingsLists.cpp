@@ -4,7 +4,8 @@
 #include <string>
 
 #include "core/texts.h"
-#include "settingswnd/BridgeLogic.h"
+#include "bridge/origin.h"
+#include "records/handover_row.h"
 #include "settingswnd/Clipboard.h"
 #include "settingswnd/SettingsDlg.h"
 
