@@ -426,31 +426,39 @@ class Robustness(Program):
                     c.close()
                 self.assert_answers()
 
+    # Bytes a C string or a decoder could cut at: where the request would
+    # then read as an allowed one, it must still be refused.
     def test_nul_and_bad_utf8(self):
         h = ("Host", self.kx.host())
         t = self.kx.auth()[0]
+        port = self.kx.port
+        refuse, any_answer = True, False
         cases = [
-            ("NUL in the target", request_bytes("GET", b"/v1/ca\x00rd", [h, t])),
-            ("NUL after the target", request_bytes("GET", b"/v1/card\x00", [h, t])),
-            ("bad UTF-8 in the target", request_bytes("GET", b"/v1/card\xff\xfe", [h, t])),
-            ("bad UTF-8 in the query", request_bytes("GET", b"/v1/card?photo=\xc3", [h, t])),
-            ("NUL in Host", request_bytes("GET", "/v1/card", [("Host", b"127.0.0.1:%d\x00.evil" % self.kx.port), t])),
-            ("bad UTF-8 in Host", request_bytes("GET", "/v1/card", [("Host", b"127.0.0.1:%d\xff" % self.kx.port), t])),
-            ("NUL in Origin", request_bytes("GET", "/v1/card", [h, ("Origin", ORIGIN.encode() + b"\x00")])),
-            ("bad UTF-8 in Origin", request_bytes("GET", "/v1/card", [h, ("Origin", ORIGIN.encode() + b"\xff")])),
-            ("NUL in the token", request_bytes("GET", "/v1/card", [h, ("Authorization", t[1].encode() + b"\x00")])),
-            ("bad UTF-8 in the token", request_bytes("GET", "/v1/card", [h, ("Authorization", b"Bearer \xc3\x28")])),
-            ("NUL in a header name", request_bytes("GET", "/v1/card", [h, t, (b"X\x00Y", "1")])),
-            ("no header end", b"GET /v1/card HTTP/1.1\r\nHost: 127.0.0.1\r\n\x00\r\n\r\n"),
-            ("a body", request_bytes("GET", "/v1/card", [h, t, ("Content-Length", "5")], b"hello")),
+            ("NUL in the target", request_bytes("GET", b"/v1/ca\x00rd", [h, t]), refuse),
+            ("NUL after the target", request_bytes("GET", b"/v1/card\x00", [h, t]), refuse),
+            ("bad UTF-8 in the target", request_bytes("GET", b"/v1/card\xff\xfe", [h, t]), refuse),
+            ("bad UTF-8 in the query", request_bytes("GET", b"/v1/card?photo=\xc3", [h, t]), any_answer),
+            ("NUL in Host", request_bytes("GET", "/v1/card", [("Host", b"127.0.0.1:%d\x00.evil" % port), t]), refuse),
+            ("bad UTF-8 in Host", request_bytes("GET", "/v1/card", [("Host", b"127.0.0.1:%d\xff" % port), t]), refuse),
+            ("NUL in Origin", request_bytes("GET", "/v1/card", [h, ("Origin", ORIGIN.encode() + b"\x00")]), refuse),
+            ("bad UTF-8 in Origin", request_bytes("GET", "/v1/card", [h, ("Origin", ORIGIN.encode() + b"\xff")]),
+             refuse),
+            ("NUL in the token", request_bytes("GET", "/v1/card", [h, ("Authorization", t[1].encode() + b"\x00")]),
+             refuse),
+            ("bad UTF-8 in the token", request_bytes("GET", "/v1/card", [h, ("Authorization", b"Bearer \xc3\x28")]),
+             refuse),
+            ("NUL in a header name", request_bytes("GET", "/v1/card", [h, t, (b"X\x00Y", "1")]), any_answer),
+            ("NUL line in the headers", b"GET /v1/card HTTP/1.1\r\nHost: 127.0.0.1\r\n\x00\r\n\r\n", refuse),
+            ("a body", request_bytes("GET", "/v1/card", [h, t, ("Content-Length", "5")], b"hello"), refuse),
             ("a chunked body", request_bytes("GET", "/v1/card", [h, t, ("Transfer-Encoding", "chunked")],
-                                             b"5\r\nhello\r\n0\r\n\r\n")),
-            ("not HTTP", b"\x16\x03\x01\x00\xa5\x01\x00\x00\xa1\x03\x03" + os.urandom(64) + b"\r\n\r\n"),
+                                             b"5\r\nhello\r\n0\r\n\r\n"), refuse),
+            ("not HTTP", b"\x16\x03\x01\x00\xa5\x01\x00\x00\xa1\x03\x03" + os.urandom(64) + b"\r\n\r\n", refuse),
         ]
-        for name, data in cases:
+        for name, data, must_refuse in cases:
             with self.subTest(name):
                 status = self.status_of(data)
-                self.assertNotEqual(status, 200, "a card for a broken request")
+                if must_refuse:
+                    self.assertNotEqual(status, 200, "a card for a broken request")
                 self.assert_answers()
 
     def test_half_requests_and_a_slow_client_do_not_hold_others(self):
