@@ -13,6 +13,8 @@
 #   kxbench_records  the records window over 100,000 records: first rows
 #                    against the same list filled from memory, a keystroke's
 #                    filter, a save with and without the index write
+#   bench_bridge.py  the desk bridge: card read to WebSocket event under
+#                    1000 requests a second and 30 sockets, process figures
 # Usage: scripts/bench.sh [--quick]   (--quick: fewer rounds, a 20 s idle)
 # Never part of the tests: the figures depend on the machine.
 set -uo pipefail
@@ -45,6 +47,8 @@ files=$(mktemp -d)
 "$root/scripts/winerun" "$bin/kxbench_records.exe" --names | tr -d '\r' | (cd "$files" && xargs touch)
 run records "$root/scripts/winerun" "$bin/kxbench_records.exe" "$runs" "Z:${files//\//\\}"
 rm -rf "$files"
+# The desk bridge under load: Python clients on the host (tests/bridge).
+run bridge env KX_BIN_DIR="$root/build/x64/bin" python3 "$root/tests/bridge/bench_bridge.py" --seconds "$seconds"
 
 # The lines "= what | median | p95 | baseline | median | p95 | ratio | ratio | unit".
 echo

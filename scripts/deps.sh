@@ -6,7 +6,8 @@ set -euo pipefail
 need=(cmake ninja-build g++ libgtest-dev
       g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
       wine wine64 wine32:i386 xvfb xauth x11-apps
-      fonts-wqy-zenhei locales python3 python3-pil nsis)
+      fonts-wqy-zenhei locales python3 python3-pil nsis
+      chromium)  # the desk bridge's browser test (tests/bridge)
 # The artwork and font generators (tools/artgen, tools/fontgen) need more;
 # their outputs are committed, so only those who re-run them ask for these.
 [ "${1:-}" != --generators ] || need+=(fonts-ocr-b python3-fonttools python3-numpy fonts-dejavu-core icoutils)
