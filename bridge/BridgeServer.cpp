@@ -254,7 +254,9 @@ int CBridgeServer::OnHttpError(mg_connection* pConn, int nStatus, const char*)
 {
     ++ServerOf(pConn)->m_nRefused;
     KxHeaders headers = {{"Connection", "close"}};
-    const char* pszError = nStatus == 421 ? "misdirected" : nStatus == 413 || nStatus == 431 ? "too-large" : "bad-request";
+    const char* pszError = nStatus == 421                     ? "misdirected"
+                           : nStatus == 413 || nStatus == 431 ? "too-large"
+                                                              : "bad-request";
     Send(pConn, nStatus, headers, ErrorJson(pszError));
     return 0;
 }
@@ -305,20 +307,29 @@ void CBridgeServer::OnWsReady(mg_connection* pConn, void* pData)
 
 void CBridgeServer::OpenSocket(mg_connection* pConn)
 {
-    const KxBridgeAnswer answer = Decide(pConn);
-    const std::shared_ptr<const KxServeRules> pRules = Rules();
-    auto pSocket = std::make_unique<CEventSocket>(pConn, answer.client, answer.bPhoto);
-    CEventSocket& socket = *pSocket;
+    // Asked again under the sockets' lock, which Update holds too: rules
+    // changed since the handshake either refuse the socket here or find it
+    // in the map and close it.
+    CEventSocket* pSocket = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_socketsLock);
-        m_sockets[pConn] = {std::move(pSocket), answer.client == "token" ? pRules->policy.token : std::string()};
+        const KxBridgeAnswer answer = Decide(pConn);
+        const std::shared_ptr<const KxServeRules> pRules = Rules();
+        auto pNew = std::make_unique<CEventSocket>(pConn, answer.client, answer.bPhoto);
+        pSocket = pNew.get();
+        m_sockets[pConn] = {std::move(pNew), answer.client == "token" ? pRules->policy.token : std::string()};
+        if (answer.route != KxRoute::Events)
+        {
+            pSocket->Close();
+            return;
+        }
     }
     // The state now, under the same time limit as /v1/card.
     const KxBoardView view = m_board.View();
     const std::shared_ptr<const KxCardSnapshot> pCard = LiveCard(view);
-    socket.Post(ReaderEventJson(view.readerState, pCard != nullptr));
-    if (answer.route == KxRoute::Events && pCard && m_host.NoteHandover(socket.Client(), pCard->idNumber))
-        socket.Post(CardMessage(*pCard, socket.WantsPhoto()));
+    pSocket->Post(ReaderEventJson(view.readerState, pCard != nullptr));
+    if (pCard && !pSocket->IsClosing() && m_host.NoteHandover(pSocket->Client(), pCard->idNumber))
+        pSocket->Post(CardMessage(*pCard, pSocket->WantsPhoto()));
 }
 
 // Only control frames are read (civetweb answers pings and notes pongs
@@ -371,13 +382,14 @@ void CBridgeServer::PushLoop()
 void CBridgeServer::Push(const KxBoardView& view, std::uint64_t& nLastSequence, KxReaderState& lastState)
 {
     const bool bNewCard = view.card && view.card->nSequence != nLastSequence;
-    const bool bNewState = view.readerState != lastState;
+    const bool bAvailable = LiveCard(view) != nullptr;
+    // The reader's state, or a card withdrawn (the next one failed to read).
+    const bool bNewState = view.readerState != lastState || (!view.card && nLastSequence != 0);
     if (!bNewCard && !bNewState)
         return;
-    if (view.card)
-        nLastSequence = view.card->nSequence;
+    nLastSequence = view.card ? view.card->nSequence : 0;
     lastState = view.readerState;
-    const std::string strState = ReaderEventJson(view.readerState, LiveCard(view) != nullptr);
+    const std::string strState = ReaderEventJson(view.readerState, bAvailable);
     std::string strWithPhoto, strWithout;
     if (bNewCard)
     {
@@ -388,6 +400,8 @@ void CBridgeServer::Push(const KxBoardView& view, std::uint64_t& nLastSequence, 
     for (auto& entry : m_sockets)
     {
         CEventSocket& socket = *entry.second.pSocket;
+        if (socket.IsClosing())
+            continue;  // handed nothing more, so nothing is logged for it
         if (bNewState)
             socket.Post(strState);
         if (bNewCard && m_host.NoteHandover(socket.Client(), view.card->idNumber))

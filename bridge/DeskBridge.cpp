@@ -54,18 +54,21 @@ std::string Format(const char* pszFormat, int nPort, const std::string& strArg)
 }
 }  // namespace
 
-CDeskBridge::CDeskBridge(const CSnapshotBoard& board, const std::string& strAppDir, HWND hWndNotify, UINT nNotifyMsg)
-    : m_audit(RecordsFolder(strAppDir)), m_server(board, *this, RunId(), KX_VERSION), m_hWndNotify(hWndNotify),
-      m_nNotifyMsg(nNotifyMsg)
+CDeskBridge::CDeskBridge(CSnapshotBoard& board, const std::string& strAppDir, HWND hWndNotify, UINT nNotifyMsg)
+    : m_board(board), m_audit(RecordsFolder(strAppDir)), m_server(board, *this, RunId(), KX_VERSION),
+      m_hWndNotify(hWndNotify), m_nNotifyMsg(nNotifyMsg)
 {
     m_settings = m_file.Load();
+    // A token made now is kept once the bridge serves or the settings are
+    // applied: a program whose bridge stays off writes nothing.
     const bool bNewToken = m_settings.token.empty();
     if (bNewToken)
         m_settings.token = MakeToken();
     m_pending = m_settings;
     m_control = std::thread([this, bNewToken] {
-        if (bNewToken)
-            m_file.Save(Settings());
+        const KxBridgeSettings settings = Settings();
+        if (bNewToken && (settings.bEnabled || !m_file.SetAsidePath().empty()))
+            m_file.Save(settings);
         Run();
     });
 }
@@ -170,6 +173,7 @@ void CDeskBridge::Run()
         bFirst = false;
     }
     m_server.Stop();
+    m_board.SetOpen(false);
 }
 
 void CDeskBridge::Follow(const KxBridgeSettings& settings, bool bSave)
@@ -184,6 +188,7 @@ void CDeskBridge::Follow(const KxBridgeSettings& settings, bool bSave)
     if (!settings.bEnabled)
     {
         m_server.Stop();
+        m_board.SetOpen(false);
         m_nRunningPort = 0;
         SetStatus(false, false, std::string());
         return;
@@ -194,7 +199,9 @@ void CDeskBridge::Follow(const KxBridgeSettings& settings, bool bSave)
         return;
     }
     m_server.Stop();
+    m_board.SetOpen(false);
     m_nRunningPort = StartServer(rules) ? settings.nPort : 0;
+    m_board.SetOpen(m_nRunningPort != 0);
 }
 
 bool CDeskBridge::StartServer(const KxServeRules& rules)

@@ -26,7 +26,7 @@ public:
     // strAppDir: the program folder (code page 936, ending with a
     // backslash); the hand-over log goes into its records index. Question
     // notices are posted to hWndNotify as nNotifyMsg.
-    CDeskBridge(const CSnapshotBoard& board, const std::string& strAppDir, HWND hWndNotify, UINT nNotifyMsg);
+    CDeskBridge(CSnapshotBoard& board, const std::string& strAppDir, HWND hWndNotify, UINT nNotifyMsg);
     // Stops the server and joins every thread of the bridge.
     ~CDeskBridge();
     CDeskBridge(const CDeskBridge&) = delete;
@@ -52,6 +52,7 @@ private:
     bool StartServer(const KxServeRules& rules);
     void SetStatus(bool bOn, bool bListening, std::string strProblem);
 
+    CSnapshotBoard& m_board;
     CSettingsFile m_file;
     CHandoverAudit m_audit;
     CBridgeServer m_server;  // the control thread's alone

@@ -52,6 +52,10 @@ bool CHandoverAudit::Note(const std::string& strClient, const std::string& strId
 {
     {
         std::lock_guard<std::mutex> lock(m_lock);
+        // A row the log would refuse is no hand-over either; it must not
+        // stand at the queue's head for ever.
+        if (strClient.empty() || strIdNumber.empty())
+            return false;
         if (m_bFailing || m_bStop || m_queue.size() >= kMaxQueued)
             return false;
         m_queue.push_back({strClient, strIdNumber, Now()});
@@ -69,26 +73,46 @@ std::string CHandoverAudit::Problem() const
 std::vector<KxHandoverRow> CHandoverAudit::Recent(int nLimit) const
 {
     std::lock_guard<std::mutex> lock(m_lock);
+    if (!m_bRead)
+    {
+        m_bWantRead = true;  // read on the writer's thread; shown at the next look
+        m_wake.notify_all();
+    }
     const std::size_t n = std::min<std::size_t>(m_recent.size(), static_cast<std::size_t>(std::max(nLimit, 0)));
     return {m_recent.begin(), m_recent.begin() + static_cast<std::ptrdiff_t>(n)};
 }
 
-// The log shown is read at the start, from an index that is already there
-// (nothing is made or changed for it), then after each write.
+// The log shown is read when first asked for, from an index that is
+// already there (nothing is made or changed for it), then after each write:
+// a program whose bridge stays off never opens the index for it.
 void CHandoverAudit::Run()
 {
-    ReadRecent();
     CRecordIndex index;
     std::unique_lock<std::mutex> lock(m_lock);
     for (;;)
     {
-        const auto ready = [this] { return m_bStop || (!m_bFailing && !m_queue.empty()); };
+        const auto ready = [this] { return m_bStop || m_bWantRead || (!m_bFailing && !m_queue.empty()); };
         if (m_bFailing)
             m_wake.wait_for(lock, kRetryAfter, ready);
         else
             m_wake.wait(lock, ready);
+        if (m_bWantRead)
+        {
+            m_bWantRead = false;
+            if (!m_bRead)
+            {
+                lock.unlock();
+                ReadRecent();
+                lock.lock();
+            }
+            continue;
+        }
         if (m_queue.empty())
-            return;  // stopping, with nothing left to write
+        {
+            if (m_bStop)
+                return;  // stopping, with nothing left to write
+            continue;
+        }
         const std::deque<CEntry> batch(m_queue.begin(), m_queue.end());
         const bool bStop = m_bStop;
         lock.unlock();
@@ -104,7 +128,10 @@ void CHandoverAudit::Run()
         m_queue.erase(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(nWritten));
         m_bFailing = !bOk;
         if (bReadOk)
+        {
             m_recent = std::move(recent);
+            m_bRead = true;
+        }
         if (bStop)
             return;
     }
@@ -115,9 +142,14 @@ void CHandoverAudit::ReadRecent()
     CRecordIndex index;
     std::vector<KxHandoverRow> recent;
     if (index.OpenToRead(m_strIndexPath, kBusyMs) != KxIndexState::Ready || !index.RecentHandovers(kRecentKept, recent))
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_bRead = true;  // none to show (no index, or none of this version yet)
         return;
+    }
     std::lock_guard<std::mutex> lock(m_lock);
     m_recent = std::move(recent);
+    m_bRead = true;
 }
 
 bool CHandoverAudit::WriteAll(CRecordIndex& index, const std::deque<CEntry>& batch, std::size_t& nWritten)

@@ -31,7 +31,8 @@ public:
     bool Note(const std::string& strClient, const std::string& strIdNumber);
     // "audit-unavailable" while hand-overs stop, else empty.
     std::string Problem() const;
-    // The log as last read, most recent first; never waits for the index.
+    // The log as last read, most recent first; never waits for the index
+    // (the first call asks for it to be read and finds it empty).
     std::vector<KxHandoverRow> Recent(int nLimit) const;
 
     static constexpr std::size_t kMaxQueued = 256;
@@ -48,10 +49,12 @@ private:
     const std::wstring m_strFolder;
     const std::string m_strIndexPath;  // UTF-8
     mutable std::mutex m_lock;
-    std::condition_variable m_wake;
+    mutable std::condition_variable m_wake;
     std::deque<CEntry> m_queue;
     std::vector<KxHandoverRow> m_recent;
     std::atomic<bool> m_bFailing{false};
     bool m_bStop = false;
+    bool m_bRead = false;              // m_recent holds the log as read
+    mutable bool m_bWantRead = false;  // asked for before it was read
     std::thread m_writer;
 };

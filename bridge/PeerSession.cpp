@@ -36,12 +36,16 @@ DWORD PeerPid(int nPeerPort, int nOurPort)
 }
 }  // namespace
 
+// A client found whose session cannot be read counts as another's: a
+// standard user may not ask about another user's programs, which is the
+// very case this is for.
 bool PeerInOtherSession(int nPeerPort, int nOurPort)
 {
     const DWORD dwPid = PeerPid(nPeerPort, nOurPort);
-    DWORD dwTheirs = 0, dwOurs = 0;
-    if (!dwPid || !::ProcessIdToSessionId(dwPid, &dwTheirs) ||
-        !::ProcessIdToSessionId(::GetCurrentProcessId(), &dwOurs))
+    if (!dwPid)
         return false;
-    return dwTheirs != dwOurs;
+    DWORD dwTheirs = 0, dwOurs = 0;
+    if (!::ProcessIdToSessionId(::GetCurrentProcessId(), &dwOurs))
+        return false;
+    return !::ProcessIdToSessionId(dwPid, &dwTheirs) || dwTheirs != dwOurs;
 }

@@ -2,6 +2,7 @@
 // shared Remote Desktop server): the bridge serves its own session only.
 #pragma once
 
-// nPeerPort: the client's port; nOurPort: the bridge's. False when the
-// client's program cannot be found (Windows does not always tell).
+// nPeerPort: the client's port; nOurPort: the bridge's. True too for a
+// client found whose session cannot be read; false when the client's
+// program is not named at all (Windows does not always tell; Wine never).
 bool PeerInOtherSession(int nPeerPort, int nOurPort);

@@ -4,6 +4,7 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace
@@ -18,23 +19,37 @@ std::wstring KnownFolder(REFKNOWNFOLDERID id)
     return strPath;
 }
 
-bool ReadWhole(const std::wstring& strPath, std::string& text)
+enum class KxRead
+{
+    Read,
+    Missing,     // no file (or no folder): the defaults are where to start
+    Unreadable,  // there, but not to be read now (held, a read error)
+};
+
+// A file larger than any settings file is read as far as the limit, which
+// no parse accepts: it is set aside like any other broken file.
+KxRead ReadWhole(const std::wstring& strPath, std::string& text)
 {
     const HANDLE hFile = ::CreateFileW(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                        FILE_ATTRIBUTE_NORMAL, nullptr);
     if (hFile == INVALID_HANDLE_VALUE)
-        return false;
+    {
+        const DWORD dwError = ::GetLastError();
+        return dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND ? KxRead::Missing
+                                                                                  : KxRead::Unreadable;
+    }
+    constexpr DWORD kMaxBytes = 1 << 20;
     LARGE_INTEGER size{};
-    bool bOk = ::GetFileSizeEx(hFile, &size) && size.QuadPart <= 1 << 20;  // no settings file is larger
+    bool bOk = ::GetFileSizeEx(hFile, &size) != FALSE;
     if (bOk)
     {
-        text.resize(static_cast<std::size_t>(size.QuadPart));
+        text.resize(static_cast<std::size_t>(std::min<LONGLONG>(size.QuadPart, kMaxBytes + 1)));
         DWORD cbRead = 0;
         bOk = text.empty() ||
               (::ReadFile(hFile, &text[0], static_cast<DWORD>(text.size()), &cbRead, nullptr) && cbRead == text.size());
     }
     ::CloseHandle(hFile);
-    return bOk;
+    return bOk ? KxRead::Read : KxRead::Unreadable;
 }
 
 std::wstring Stamp()
@@ -60,7 +75,15 @@ KxBridgeSettings CSettingsFile::Load()
 {
     std::string text;
     const std::wstring strPath = m_strDir + L"settings.ini";
-    if (!m_strDir.empty() && ReadWhole(strPath, text))
+    const KxRead read = m_strDir.empty() ? KxRead::Missing : ReadWhole(strPath, text);
+    if (read == KxRead::Unreadable)
+    {
+        // Held by another program for now, or a read error: the defaults
+        // for this run, and the operator's file is never written over.
+        m_bKeepOff = true;
+        return KxBridgeSettings{};
+    }
+    if (read == KxRead::Read)
     {
         if (auto settings = ParseBridgeSettings(text))
             return *settings;
@@ -68,9 +91,11 @@ KxBridgeSettings CSettingsFile::Load()
         const std::wstring strAside = strPath + L".broken-" + Stamp();
         if (::MoveFileExW(strPath.c_str(), strAside.c_str(), 0))
             m_strSetAside = strAside;
+        else
+            m_bKeepOff = true;
         return KxBridgeSettings{};
     }
-    if (!m_strDefaults.empty() && ReadWhole(m_strDefaults + L"settings.ini", text))
+    if (!m_strDefaults.empty() && ReadWhole(m_strDefaults + L"settings.ini", text) == KxRead::Read)
     {
         if (auto settings = ParseBridgeSettings(text))
         {
@@ -83,7 +108,7 @@ KxBridgeSettings CSettingsFile::Load()
 
 bool CSettingsFile::Save(const KxBridgeSettings& settings) const
 {
-    if (m_strDir.empty())
+    if (m_strDir.empty() || m_bKeepOff)
         return false;
     ::SHCreateDirectoryExW(nullptr, m_strDir.c_str(), nullptr);
     const std::wstring strPath = m_strDir + L"settings.ini";

@@ -19,7 +19,8 @@ public:
     // aside beside it (settings.ini.broken-YYYYMMDD-HHMMSS) and the defaults
     // are used.
     KxBridgeSettings Load();
-    // Written whole to a new file, then put in place. False on failure.
+    // Written whole to a new file, then put in place. False on failure, and
+    // in a run whose Load could not read the user's file.
     bool Save(const KxBridgeSettings& settings) const;
     // After Load: where a broken file went, or empty.
     const std::wstring& SetAsidePath() const { return m_strSetAside; }
@@ -28,4 +29,5 @@ private:
     std::wstring m_strDir;       // ends with a backslash; empty when unknown
     std::wstring m_strDefaults;  // the machine-wide file, or empty
     std::wstring m_strSetAside;
+    bool m_bKeepOff = false;  // the user's file could not be read or moved: not written over
 };

@@ -8,6 +8,8 @@ void CSnapshotBoard::PublishCard(KxCardSnapshot card)
     auto pCard = std::make_shared<KxCardSnapshot>(std::move(card));
     {
         std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_bOpen)
+            return;
         pCard->nSequence = m_nNextSequence++;
         m_view.card = std::move(pCard);
         ++m_view.nVersion;
@@ -22,6 +24,31 @@ void CSnapshotBoard::SetReaderState(KxReaderState state)
         if (m_view.readerState == state)
             return;
         m_view.readerState = state;
+        ++m_view.nVersion;
+    }
+    m_changed.notify_all();
+}
+
+void CSnapshotBoard::WithdrawCard()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_view.card)
+            return;
+        m_view.card.reset();
+        ++m_view.nVersion;
+    }
+    m_changed.notify_all();
+}
+
+void CSnapshotBoard::SetOpen(bool bOpen)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_bOpen == bOpen)
+            return;
+        m_bOpen = bOpen;
+        m_view.card.reset();
         ++m_view.nVersion;
     }
     m_changed.notify_all();

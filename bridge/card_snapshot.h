@@ -3,6 +3,7 @@
 // The bridge reads snapshots only; it never calls the reader library.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -51,10 +52,19 @@ class CSnapshotBoard
 {
 public:
     // The worker, after a good read: the sequence number and nothing else
-    // is filled in here.
+    // is filled in here. Nothing while the board is closed.
     void PublishCard(KxCardSnapshot card);
     // The worker, after each poll; a state equal to the last changes nothing.
     void SetReaderState(KxReaderState state);
+    // The worker, when another card is on the reader but could not be read:
+    // the card before it is not handed over any more.
+    void WithdrawCard();
+
+    // Cards are pinned only while the bridge serves: switched off (the
+    // default) the worker spends nothing on them, and a card read then is
+    // never served later. Either change drops the card pinned.
+    void SetOpen(bool bOpen);
+    bool IsOpen() const { return m_bOpen; }
 
     KxBoardView View() const;
     // Waits until the version differs from nSeen, or until timeout; returns
@@ -68,5 +78,6 @@ private:
     mutable std::condition_variable m_changed;
     KxBoardView m_view;
     std::uint64_t m_nNextSequence = 1;
+    std::atomic<bool> m_bOpen{false};
     mutable std::uint64_t m_nWakes = 0;  // counts WakeAll: a waiter returns when it moves
 };

@@ -82,6 +82,10 @@ std::string PngFromBmp(const std::uint8_t* pBytes, std::size_t cb)
 {
     if (!pBytes || !IsWholeBmp(pBytes, cb))
         return {};
+    // The old 12-byte header places its fields elsewhere: such a file is
+    // read as nothing rather than from the wrong places.
+    if (ReadLe(pBytes + 14, 4) < 40)
+        return {};
     const std::uint32_t nPixelsAt = ReadLe(pBytes + 10, 4);
     const auto nWidth = static_cast<std::int32_t>(ReadLe(pBytes + 18, 4));
     const auto nHeightSigned = static_cast<std::int32_t>(ReadLe(pBytes + 22, 4));

@@ -213,9 +213,9 @@ void CKarovexDlg::OnBnClickedCancel()
 // ends here rather than tear down what the worker still uses.
 void CKarovexDlg::OnDestroy()
 {
+    StopBridge();  // first: it reads only the board, and its log is written before any early exit
     if (!m_worker.Stop(kWorkerStopWaitMs))
         ::ExitProcess(KX_EXIT_OK);
-    StopBridge();
 }
 
 // The records window: one at a time, beside this one; a second click
@@ -233,9 +233,9 @@ void CKarovexDlg::OnBnClickedExit()
         return;
     // Unit only once the worker has ended: it may not overlap a poll. A worker
     // still inside the library after the wait is left to the process's end.
+    StopBridge();
     if (!m_worker.Stop(kWorkerStopWaitMs))
         ::ExitProcess(KX_EXIT_OK);
-    StopBridge();
     m_reader.Unit();
     std::exit(KX_EXIT_OK);
 }

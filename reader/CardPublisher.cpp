@@ -71,8 +71,11 @@ void CCardPublisher::SetDates(const CString& strBirth, const CString& strValidFr
 
 void CCardPublisher::PublishCard(const std::wstring& strPhotoPath)
 {
-    if (!m_pBoard)
+    if (!m_pBoard || !m_pBoard->IsOpen())
+    {
+        m_card = KxCardSnapshot{};  // nothing spent while the bridge is off
         return;
+    }
     const std::vector<std::uint8_t> photo = ReadPhoto(strPhotoPath);
     m_card.photoPng = PngFromBmp(photo.data(), photo.size());
     SYSTEMTIME st{};
@@ -88,4 +91,8 @@ void CCardPublisher::PublishReaderCode(int nCode)
     if (!m_pBoard || nCode == VXRC_NOTHING || nCode < VXRC_READ_FAILED || nCode > VXRC_CARD_READ)
         return;
     m_pBoard->SetReaderState(nCode == VXRC_NO_READER ? KxReaderState::NotConnected : KxReaderState::Connected);
+    // Another card on the reader that could not be read: the one before it
+    // is not the card on the desk any more.
+    if (nCode == VXRC_SELECT_FAILED || nCode == VXRC_READ_FAILED)
+        m_pBoard->WithdrawCard();
 }

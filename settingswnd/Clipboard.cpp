@@ -50,6 +50,30 @@ private:
 
 }  // namespace
 
+// A token is a secret: kept out of Windows' clipboard history, its cloud
+// sync and clipboard monitors, by the formats Windows reads for that.
+static void KeepOutOfHistory()
+{
+    const struct
+    {
+        const wchar_t* pszFormat;
+        DWORD dwValue;
+    } marks[] = {{L"ExcludeClipboardContentFromMonitorProcessing", 0},
+                 {L"CanIncludeInClipboardHistory", 0},
+                 {L"CanUploadToCloudClipboard", 0}};
+    for (const auto& mark : marks)
+    {
+        CGlobalMemory memory(sizeof(DWORD));
+        void* pData = memory.Get() ? ::GlobalLock(memory.Get()) : nullptr;
+        if (!pData)
+            continue;
+        std::memcpy(pData, &mark.dwValue, sizeof(DWORD));
+        ::GlobalUnlock(memory.Get());
+        if (::SetClipboardData(::RegisterClipboardFormatW(mark.pszFormat), memory.Get()))
+            memory.Release();
+    }
+}
+
 BOOL CopyTextToClipboard(HWND hOwner, const CString& strText)
 {
     std::wstring wide;
@@ -71,5 +95,6 @@ BOOL CopyTextToClipboard(HWND hOwner, const CString& strText)
     if (!::SetClipboardData(CF_UNICODETEXT, memory.Get()))
         return FALSE;
     memory.Release();  // the clipboard owns it now
+    KeepOutOfHistory();
     return TRUE;
 }

@@ -377,6 +377,34 @@ class Lifetime(Program):
         ws.close()
 
 
+class FailedRead(Program):
+    """Another card on the reader that fails to read: the card before it is
+    withdrawn at once, on the socket and on /v1/card."""
+    scenario = "poll -2*20 1:alpha -2*8 -4 -2 repeat\n" + card_defs(["alpha"])
+
+    def test_a_failed_read_withdraws_the_card_before_it(self):
+        ws = self.kx.ws("/v1/events")
+        try:
+            seen = []
+            deadline = time.monotonic() + 30
+            while time.monotonic() < deadline:
+                got = ws.recv_json(max(0.1, deadline - time.monotonic()))
+                if got is None:
+                    break
+                message = got[0]
+                seen.append(message)
+                if message["type"] == "reader" and seen[0] is not message and not message["card_available"]:
+                    break
+            types = [m["type"] for m in seen]
+            self.assertIn("card", types, "the card read first")
+            self.assertEqual((seen[-1]["type"], seen[-1].get("card_available")), ("reader", False), seen)
+            self.assertLess(types.index("card"), len(seen) - 1)
+        finally:
+            ws.close()
+        r = self.kx.get("/v1/card")
+        self.assertEqual((r.status, r.json()), (404, {"error": "no-card"}))
+
+
 class Robustness(Program):
     """Hostile and broken clients against the running program; after each,
     it still answers a good request."""

@@ -28,13 +28,14 @@ TEST(SnapshotBoard, EachCardIsNumberedAndEveryChangeMovesTheVersion)
 
     board.SetReaderState(KxReaderState::Connected);
     board.SetReaderState(KxReaderState::Connected);  // the same state: no change
-    EXPECT_EQ(board.View().nVersion, 1u);
+    board.SetOpen(true);
+    EXPECT_EQ(board.View().nVersion, 2u);
 
     board.PublishCard(Card("A"));
     const std::shared_ptr<const KxCardSnapshot> first = board.View().card;
     board.PublishCard(Card("B"));
     view = board.View();
-    EXPECT_EQ(view.nVersion, 3u);
+    EXPECT_EQ(view.nVersion, 4u);
     EXPECT_EQ(view.readerState, KxReaderState::Connected);
     ASSERT_NE(view.card, nullptr);
     EXPECT_EQ(view.card->idNumber, "B");
@@ -44,22 +45,23 @@ TEST(SnapshotBoard, EachCardIsNumberedAndEveryChangeMovesTheVersion)
     EXPECT_EQ(first->nSequence, 1u);
 
     board.SetReaderState(KxReaderState::NotConnected);
-    EXPECT_EQ(board.View().nVersion, 4u);
+    EXPECT_EQ(board.View().nVersion, 5u);
     EXPECT_EQ(board.View().card, view.card);
 }
 
 TEST(SnapshotBoard, AWaiterWakesOnAPublishFromAnotherThread)
 {
     CSnapshotBoard board;
+    board.SetOpen(true);
     std::thread worker([&board] {
         std::this_thread::sleep_for(50ms);
         board.PublishCard(Card("A"));
     });
     const auto start = std::chrono::steady_clock::now();
-    const KxBoardView view = board.WaitForChange(0, 10s);
+    const KxBoardView view = board.WaitForChange(1, 10s);
     worker.join();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
-    EXPECT_EQ(view.nVersion, 1u);
+    EXPECT_EQ(view.nVersion, 2u);
     ASSERT_NE(view.card, nullptr);
     EXPECT_EQ(view.card->idNumber, "A");
 }
@@ -67,11 +69,43 @@ TEST(SnapshotBoard, AWaiterWakesOnAPublishFromAnotherThread)
 TEST(SnapshotBoard, AWaitEndsAtOnceOnAChangeAlreadySeenOrOnTimeout)
 {
     CSnapshotBoard board;
+    board.SetOpen(true);
     board.PublishCard(Card("A"));
-    EXPECT_EQ(board.WaitForChange(0, 10s).nVersion, 1u);  // returns without waiting
+    EXPECT_EQ(board.WaitForChange(0, 10s).nVersion, 2u);  // returns without waiting
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(board.WaitForChange(1, 30ms).nVersion, 1u);
+    EXPECT_EQ(board.WaitForChange(2, 30ms).nVersion, 2u);
     EXPECT_GE(std::chrono::steady_clock::now() - start, 30ms);
+}
+
+// Switched off, the bridge keeps no card: one read then is never served
+// once it is switched on; switching either way drops the card pinned. A
+// card on the reader that could not be read withdraws the one before.
+TEST(SnapshotBoard, OnlyAnOpenBoardKeepsACardAndAFailedReadWithdrawsIt)
+{
+    CSnapshotBoard board;
+    board.PublishCard(Card("A"));
+    EXPECT_EQ(board.View().card, nullptr);
+    EXPECT_FALSE(board.IsOpen());
+
+    board.SetOpen(true);
+    EXPECT_EQ(board.View().card, nullptr);
+    board.PublishCard(Card("B"));
+    ASSERT_NE(board.View().card, nullptr);
+    EXPECT_EQ(board.View().card->idNumber, "B");
+    EXPECT_EQ(board.View().card->nSequence, 1u) << "a card dropped unread takes no number";
+
+    const std::uint64_t nBefore = board.View().nVersion;
+    board.WithdrawCard();
+    EXPECT_EQ(board.View().card, nullptr);
+    EXPECT_EQ(board.View().nVersion, nBefore + 1) << "a waiter hears of it";
+    board.WithdrawCard();
+    EXPECT_EQ(board.View().nVersion, nBefore + 1) << "nothing left to withdraw";
+
+    board.PublishCard(Card("C"));
+    board.SetOpen(false);
+    EXPECT_EQ(board.View().card, nullptr);
+    board.SetOpen(true);
+    EXPECT_EQ(board.View().card, nullptr);
 }
 
 // The bridge stopping must not wait out a WebSocket's long wait.

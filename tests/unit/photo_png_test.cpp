@@ -154,7 +154,21 @@ TEST(PhotoPng, AnythingButAWholeUncompressedTrueColourBmpGivesNothing)
 {
     std::vector<uint8_t> cut = Bmp(4, 4, 24);
     cut.resize(cut.size() - 1);
-    const std::vector<uint8_t> cases[] = {Bmp(4, 4, 8), Bmp(4, 4, 32, 3), cut, {'B', 'M'}};
+    // A whole file with the old 12-byte header (16-bit sides at 18 and 20),
+    // 2 x 2 at 24 bits, read at the newer header's places: a picture of
+    // 131074 x 1572865 at 24 bits, uncompressed (its first pixel byte at 28).
+    std::vector<uint8_t> core(26 + 2 * 8, 0);
+    core[0] = 'B';
+    core[1] = 'M';
+    Put(core, 2, static_cast<uint32_t>(core.size()), 4);
+    Put(core, 10, 26, 4);
+    Put(core, 14, 12, 4);
+    Put(core, 18, 2, 2);
+    Put(core, 20, 2, 2);
+    Put(core, 22, 1, 2);
+    Put(core, 24, 24, 2);
+    core[28] = 24;
+    const std::vector<uint8_t> cases[] = {Bmp(4, 4, 8), Bmp(4, 4, 32, 3), cut, core, {'B', 'M'}};
     for (const auto& bytes : cases)
         EXPECT_EQ(PngFromBmp(bytes.data(), bytes.size()), "");
     EXPECT_EQ(PngFromBmp(nullptr, 0), "");

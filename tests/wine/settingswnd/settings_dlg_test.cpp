@@ -276,6 +276,10 @@ TEST_F(SettingsDlgTest, CopyPutsTheTokenOnTheClipboardAsUnicodeText)
     const std::wstring text = pszText ? pszText : L"";
     if (pszText)
         ::GlobalUnlock(hData);
+    // A secret: marked for Windows to keep out of its history and cloud.
+    for (const wchar_t* pszMark : {L"ExcludeClipboardContentFromMonitorProcessing", L"CanIncludeInClipboardHistory",
+                                   L"CanUploadToCloudClipboard"})
+        EXPECT_TRUE(::IsClipboardFormatAvailable(::RegisterClipboardFormatW(pszMark))) << pszMark;
     ::CloseClipboard();
     EXPECT_EQ(text, L"0123456789abcdef0123456789abcdef");
 }
