@@ -15,6 +15,9 @@
 #                    filter, a save with and without the index write
 #   bench_bridge.py  the desk bridge: card read to WebSocket event under
 #                    1000 requests a second and 30 sockets, process figures
+#   bench_screen.py  kxbench_labels and kxbench_repaint again with the
+#                    bridge on, with no client and with 30 WebSockets,
+#                    against the bridge off
 # Usage: scripts/bench.sh [--quick]   (--quick: fewer rounds, a 20 s idle)
 # Never part of the tests: the figures depend on the machine.
 set -uo pipefail
@@ -49,6 +52,7 @@ run records "$root/scripts/winerun" "$bin/kxbench_records.exe" "$runs" "Z:${file
 rm -rf "$files"
 # The desk bridge under load: Python clients on the host (tests/bridge).
 run bridge env KX_BIN_DIR="$root/build/x64/bin" python3 "$root/tests/bridge/bench_bridge.py" --seconds "$seconds"
+run bridge-screen env KX_BIN_DIR="$root/build/x64/bin" python3 "$root/tests/bridge/bench_screen.py" --reads "$reads" --repaints "$repaints"
 
 # The lines "= what | median | p95 | baseline | median | p95 | ratio | ratio | unit".
 echo
