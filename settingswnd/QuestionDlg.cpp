@@ -1,5 +1,7 @@
 #include "settingswnd/QuestionDlg.h"
 
+#include "settingswnd/WindowPlace.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -125,25 +127,7 @@ void CQuestionDlg::FitText()
 // Centred over the main window, inside the work area of its screen.
 void CQuestionDlg::PlaceOverOwner()
 {
-    RECT rcOwner{};
-    const HWND hOwner = m_pOwner ? m_pOwner->m_hWnd : nullptr;
-    if (hOwner)
-        ::GetWindowRect(hOwner, &rcOwner);
-    MONITORINFO info{};
-    info.cbSize = sizeof info;
-    ::GetMonitorInfoA(::MonitorFromWindow(hOwner ? hOwner : m_hWnd, MONITOR_DEFAULTTONEAREST), &info);
-    if (!hOwner)
-        rcOwner = info.rcWork;
-    RECT rc;
-    GetWindowRect(&rc);
-    const int cx = rc.right - rc.left;
-    const int cy = rc.bottom - rc.top;
-    const RECT& wa = info.rcWork;
-    const int x =
-        std::clamp<int>((rcOwner.left + rcOwner.right - cx) / 2, wa.left, std::max<int>(wa.left, wa.right - cx));
-    const int y =
-        std::clamp<int>((rcOwner.top + rcOwner.bottom - cy) / 2, wa.top, std::max<int>(wa.top, wa.bottom - cy));
-    ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CenterOverOwner(m_hWnd, m_pOwner ? m_pOwner->m_hWnd : nullptr);
 }
 
 void CQuestionDlg::OnBnClickedAllow()

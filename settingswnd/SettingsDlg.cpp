@@ -1,5 +1,7 @@
 #include "settingswnd/SettingsDlg.h"
 
+#include "settingswnd/WindowPlace.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -149,23 +151,7 @@ void CSettingsDlg::CreateColumns()
 // Centred over the main window, inside its screen's work area.
 void CSettingsDlg::PlaceWindow()
 {
-    const HWND hOwner = ::GetWindow(m_hWnd, GW_OWNER);
-    MONITORINFO info{};
-    info.cbSize = sizeof info;
-    ::GetMonitorInfoA(::MonitorFromWindow(hOwner ? hOwner : m_hWnd, MONITOR_DEFAULTTONEAREST), &info);
-    RECT rcOwner = info.rcWork;
-    if (hOwner)
-        ::GetWindowRect(hOwner, &rcOwner);
-    RECT rc;
-    GetWindowRect(&rc);
-    const int cx = rc.right - rc.left;
-    const int cy = rc.bottom - rc.top;
-    const RECT& wa = info.rcWork;
-    const int x =
-        std::clamp<int>((rcOwner.left + rcOwner.right - cx) / 2, wa.left, std::max<int>(wa.left, wa.right - cx));
-    const int y =
-        std::clamp<int>((rcOwner.top + rcOwner.bottom - cy) / 2, wa.top, std::max<int>(wa.top, wa.bottom - cy));
-    ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CenterOverOwner(m_hWnd, ::GetWindow(m_hWnd, GW_OWNER));
 }
 
 // Enter in the origin box adds the origin; Delete in the list removes one.
