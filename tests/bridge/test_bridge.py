@@ -189,7 +189,8 @@ class Delivery(Program):
 class Refusals(Program):
     """Host, Origin and token checks, routes and headers, with a card held
     (so that a refusal that leaks it can be seen)."""
-    scenario = "poll 1:alpha -2 repeat\n" + card_defs(["alpha"])
+    # The read after a few polls: the bridge keeps only cards read while it serves.
+    scenario = "poll -2*4 1:alpha -2 repeat\n" + card_defs(["alpha"])
     lifetime = 3600
 
     def setUp(self):
@@ -408,7 +409,8 @@ class FailedRead(Program):
 class Robustness(Program):
     """Hostile and broken clients against the running program; after each,
     it still answers a good request."""
-    scenario = "poll 1:alpha -2 repeat\n" + card_defs(["alpha"])
+    # The read after a few polls: the bridge keeps only cards read while it serves.
+    scenario = "poll -2*4 1:alpha -2 repeat\n" + card_defs(["alpha"])
     lifetime = 3600
 
     def assert_answers(self, within=2.0):
@@ -521,6 +523,7 @@ class Robustness(Program):
         self.assert_answers()
 
     def test_forty_connections_at_once(self):
+        self.wait_card()
         h = ("Host", self.kx.host())
         req = request_bytes("GET", "/v1/card", [h] + self.kx.auth())
         results = [None] * 40
