@@ -29,7 +29,11 @@ const char* const kOptions[] = {"num_threads", "32", "listen_backlog", "32",
                                 "max_request_size", "8192",
                                 // civetweb's CORS answers are off: every request is answered here.
                                 "access_control_allow_origin", "", "access_control_allow_methods", "",
-                                "access_control_allow_headers", "", "decode_url", "no"};
+                                "access_control_allow_headers", "", "decode_url", "no",
+                                // An answer's head and body leave at once, not after the
+                                // client's delayed acknowledgement (some 40 ms a request
+                                // on a connection kept alive).
+                                "tcp_nodelay", "1"};
 
 CBridgeServer* ServerOf(const mg_connection* pConn)
 {
