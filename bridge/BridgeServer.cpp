@@ -109,18 +109,23 @@ CBridgeServer::CBridgeServer(const CSnapshotBoard& board, IBridgeHost& host, std
                              std::string strVersion)
     : m_board(board), m_host(host), m_strRunId(std::move(strRunId)), m_strVersion(std::move(strVersion))
 {
-    mg_init_library(0);
 }
 
 CBridgeServer::~CBridgeServer()
 {
     Stop();
-    mg_exit_library();
+    if (m_bLibrary)
+        mg_exit_library();
 }
 
 bool CBridgeServer::Start(const KxServeRules& rules, std::string& strError)
 {
     Stop();
+    if (!m_bLibrary)
+    {
+        mg_init_library(0);  // sockets and all, only once the bridge is switched on (answers the features, 0 here)
+        m_bLibrary = true;
+    }
     Update(rules);
     const std::string strPorts = "127.0.0.1:" + std::to_string(rules.policy.nPort);
     std::vector<const char*> options(std::begin(kOptions), std::end(kOptions));

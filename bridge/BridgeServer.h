@@ -89,6 +89,7 @@ private:
     const std::string m_strRunId;
     const std::string m_strVersion;
     mg_context* m_pCtx = nullptr;
+    bool m_bLibrary = false;         // civetweb initialised (by the first Start)
     mutable std::mutex m_rulesLock;  // held only to swap or copy the pointer
     std::shared_ptr<const KxServeRules> m_pRules;
     std::mutex m_socketsLock;  // never held while writing to a socket

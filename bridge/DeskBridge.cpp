@@ -60,17 +60,15 @@ CDeskBridge::CDeskBridge(CSnapshotBoard& board, const std::string& strAppDir, HW
 {
     m_settings = m_file.Load();
     // A token made now is kept once the bridge serves or the settings are
-    // applied: a program whose bridge stays off writes nothing.
+    // applied: a program whose bridge stays off writes nothing, and runs no
+    // thread of the bridge's until the operator applies settings.
     const bool bNewToken = m_settings.token.empty();
     if (bNewToken)
         m_settings.token = MakeToken();
     m_pending = m_settings;
-    m_control = std::thread([this, bNewToken] {
-        const KxBridgeSettings settings = Settings();
-        if (bNewToken && (settings.bEnabled || !m_file.SetAsidePath().empty()))
-            m_file.Save(settings);
-        Run();
-    });
+    m_bPendingSave = bNewToken && (m_settings.bEnabled || !m_file.SetAsidePath().empty());
+    if (m_settings.bEnabled || m_bPendingSave)
+        m_control = std::thread([this] { Run(); });
 }
 
 CDeskBridge::~CDeskBridge()
@@ -80,7 +78,8 @@ CDeskBridge::~CDeskBridge()
         m_bStop = true;
     }
     m_wake.notify_all();
-    m_control.join();
+    if (m_control.joinable())
+        m_control.join();
 }
 
 KxBridgeSettings CDeskBridge::Settings() const
@@ -95,6 +94,9 @@ void CDeskBridge::Apply(const KxBridgeSettings& settings)
         std::lock_guard<std::mutex> lock(m_lock);
         m_settings = settings;
         m_pending = settings;
+        m_bPendingSave = true;
+        if (!m_control.joinable() && !m_bStop)
+            m_control = std::thread([this] { Run(); });
     }
     m_wake.notify_all();
 }
@@ -157,20 +159,21 @@ void CDeskBridge::OfferQuestion(const std::string& strOrigin)
 
 void CDeskBridge::Run()
 {
-    bool bFirst = true;
     for (;;)
     {
         KxBridgeSettings settings;
+        bool bSave = false;
         {
             std::unique_lock<std::mutex> lock(m_lock);
             m_wake.wait(lock, [this] { return m_bStop || m_pending; });
             if (m_bStop)
                 break;
             settings = *m_pending;
+            bSave = m_bPendingSave;
             m_pending.reset();
+            m_bPendingSave = false;
         }
-        Follow(settings, !bFirst);
-        bFirst = false;
+        Follow(settings, bSave);
     }
     m_server.Stop();
     m_board.SetOpen(false);

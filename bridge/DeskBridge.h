@@ -54,8 +54,8 @@ private:
 
     CSnapshotBoard& m_board;
     CSettingsFile m_file;
-    CHandoverAudit m_audit;
-    CBridgeServer m_server;  // the control thread's alone
+    mutable CHandoverAudit m_audit;  // a look at the log may start its thread
+    CBridgeServer m_server;          // the control thread's alone
     COriginQuestions m_questions;
     const HWND m_hWndNotify;
     const UINT m_nNotifyMsg;
@@ -64,8 +64,9 @@ private:
     std::condition_variable m_wake;
     KxBridgeSettings m_settings;                // as last applied
     std::optional<KxBridgeSettings> m_pending;  // for the control thread
+    bool m_bPendingSave = false;                // and whether it keeps them in the file
     KxBridgeStatus m_status;
     bool m_bStop = false;
     int m_nRunningPort = 0;  // the control thread's alone
-    std::thread m_control;
+    std::thread m_control;   // while the bridge is on, or from the first Apply
 };

@@ -33,9 +33,16 @@ std::string Now()
 }  // namespace
 
 CHandoverAudit::CHandoverAudit(std::wstring strFolder)
-    : m_strFolder(std::move(strFolder)), m_strIndexPath(Utf8(m_strFolder + L"\\records.db")),
-      m_writer([this] { Run(); })
+    : m_strFolder(std::move(strFolder)), m_strIndexPath(Utf8(m_strFolder + L"\\records.db"))
 {
+}
+
+// The writer's thread starts with the first hand-over or the first look at
+// the log: a program whose bridge stays off runs none.
+void CHandoverAudit::StartWriter()
+{
+    if (!m_writer.joinable() && !m_bStop)
+        m_writer = std::thread([this] { Run(); });
 }
 
 CHandoverAudit::~CHandoverAudit()
@@ -45,7 +52,8 @@ CHandoverAudit::~CHandoverAudit()
         m_bStop = true;
     }
     m_wake.notify_all();
-    m_writer.join();
+    if (m_writer.joinable())
+        m_writer.join();
 }
 
 bool CHandoverAudit::Note(const std::string& strClient, const std::string& strIdNumber)
@@ -59,6 +67,7 @@ bool CHandoverAudit::Note(const std::string& strClient, const std::string& strId
         if (m_bFailing || m_bStop || m_queue.size() >= kMaxQueued)
             return false;
         m_queue.push_back({strClient, strIdNumber, Now()});
+        StartWriter();
     }
     m_wake.notify_all();
     return true;
@@ -70,12 +79,13 @@ std::string CHandoverAudit::Problem() const
     return m_bFailing || m_queue.size() >= kMaxQueued ? "audit-unavailable" : "";
 }
 
-std::vector<KxHandoverRow> CHandoverAudit::Recent(int nLimit) const
+std::vector<KxHandoverRow> CHandoverAudit::Recent(int nLimit)
 {
     std::lock_guard<std::mutex> lock(m_lock);
     if (!m_bRead)
     {
         m_bWantRead = true;  // read on the writer's thread; shown at the next look
+        StartWriter();
         m_wake.notify_all();
     }
     const std::size_t n = std::min<std::size_t>(m_recent.size(), static_cast<std::size_t>(std::max(nLimit, 0)));

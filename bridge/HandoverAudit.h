@@ -33,7 +33,7 @@ public:
     std::string Problem() const;
     // The log as last read, most recent first; never waits for the index
     // (the first call asks for it to be read and finds it empty).
-    std::vector<KxHandoverRow> Recent(int nLimit) const;
+    std::vector<KxHandoverRow> Recent(int nLimit);
 
     static constexpr std::size_t kMaxQueued = 256;
 
@@ -43,18 +43,19 @@ private:
         std::string strClient, strIdNumber, strAt;
     };
     void Run();
+    void StartWriter();  // under m_lock
     void ReadRecent();
     bool WriteAll(CRecordIndex& index, const std::deque<CEntry>& batch, std::size_t& nWritten);
 
     const std::wstring m_strFolder;
     const std::string m_strIndexPath;  // UTF-8
     mutable std::mutex m_lock;
-    mutable std::condition_variable m_wake;
+    std::condition_variable m_wake;
     std::deque<CEntry> m_queue;
     std::vector<KxHandoverRow> m_recent;
     std::atomic<bool> m_bFailing{false};
     bool m_bStop = false;
-    bool m_bRead = false;              // m_recent holds the log as read
-    mutable bool m_bWantRead = false;  // asked for before it was read
-    std::thread m_writer;
+    bool m_bRead = false;      // m_recent holds the log as read
+    bool m_bWantRead = false;  // asked for before it was read
+    std::thread m_writer;      // from the first hand-over or look at the log
 };
