@@ -74,6 +74,22 @@ bool TakeValue(std::string_view key, std::string_view value, KxBridgeSettings& s
             settings.origins.push_back(*origin);
         return origin.has_value();
     }
+    if (key == "hotkey")
+    {
+        const std::optional<KxHotkey> hotkey = ParseHotkey(value);
+        settings.hotkey = hotkey.value_or(KxHotkey{});
+        return hotkey.has_value();
+    }
+    if (key == "type_template")
+    {
+        settings.typeTemplate = value;
+        return IsTemplateText(value);
+    }
+    if (key == "auto_save")
+    {
+        settings.bAutoSave = value == "on";
+        return value == "on" || value == "off";
+    }
     if (key == "token")
     {
         settings.token = value;
@@ -87,7 +103,8 @@ bool TakeValue(std::string_view key, std::string_view value, KxBridgeSettings& s
 bool KxBridgeSettings::operator==(const KxBridgeSettings& other) const
 {
     return bEnabled == other.bEnabled && nPort == other.nPort && origins == other.origins && token == other.token &&
-           nCardLifetimeSec == other.nCardLifetimeSec;
+           nCardLifetimeSec == other.nCardLifetimeSec && hotkey == other.hotkey && typeTemplate == other.typeTemplate &&
+           bAutoSave == other.bAutoSave;
 }
 
 // Whole or nothing: a file that is partly ours could switch the bridge on
@@ -131,5 +148,8 @@ std::string FormatBridgeSettings(const KxBridgeSettings& settings)
         text += "origin=" + origin + "\r\n";
     text += "token=" + settings.token + "\r\n";
     text += "card_lifetime=" + std::to_string(settings.nCardLifetimeSec) + "\r\n";
+    text += "hotkey=" + FormatHotkey(settings.hotkey) + "\r\n";
+    text += "type_template=" + settings.typeTemplate + "\r\n";
+    text += std::string("auto_save=") + (settings.bAutoSave ? "on" : "off") + "\r\n";
     return text;
 }

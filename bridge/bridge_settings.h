@@ -1,11 +1,16 @@
 // The desk bridge's settings and their file, settings.ini in the user's
 // application data folder (Karovex\settings.ini): "key=value" lines, UTF-8.
+// The file also keeps the hotkey that types the card into another program
+// and the automatic save: they share the bridge's card lifetime and log.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "typing/hotkey.h"
+#include "typing/type_template.h"
 
 // The port the bridge listens on unless the operator chooses another.
 inline constexpr int kDefaultBridgePort = 37216;
@@ -16,9 +21,12 @@ struct KxBridgeSettings
 {
     bool bEnabled = false;
     int nPort = kDefaultBridgePort;
-    std::vector<std::string> origins;  // allowed web origins, normalised
-    std::string token;                 // hex; empty until one is made
-    int nCardLifetimeSec = kDefaultCardLifetimeSec;
+    std::vector<std::string> origins;                // allowed web origins, normalised
+    std::string token;                               // hex; empty until one is made
+    int nCardLifetimeSec = kDefaultCardLifetimeSec;  // the hotkey's limit too
+    KxHotkey hotkey = kDefaultHotkey;                // none: typing off
+    std::string typeTemplate = kTypeTemplates[0];    // UTF-8
+    bool bAutoSave = false;                          // every good read saved
 
     bool operator==(const KxBridgeSettings& other) const;
     bool operator!=(const KxBridgeSettings& other) const { return !(*this == other); }

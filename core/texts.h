@@ -103,6 +103,16 @@ inline constexpr char kTxtSetTokenPending[] = "点击“确定”后新令牌生
 inline constexpr char kTxtSetHandovers[] = "最近读取记录";
 inline constexpr char kTxtSetColumns[][16] = {"时间", "客户端", "身份证号", "次数"};
 inline constexpr char kTxtSetClientToken[] = "本机程序（令牌）";
+inline constexpr char kTxtSetKeys[] = "键盘输入与自动保存";
+inline constexpr char kTxtSetHotkey[] = "快捷键：";
+inline constexpr char kTxtSetTemplate[] = "输入内容：";
+inline constexpr char kTxtSetAutoSave[] = "读卡后自动保存";
+inline constexpr char kTxtSetHotkeyOn[] = "在其他程序中按 %s，输入屏幕上的身份证信息";
+inline constexpr char kTxtSetHotkeyNone[] = "未设快捷键，不向其他程序输入";
+inline constexpr char kTxtSetHotkeyTaken[] = "%s 已被其他程序占用，请换一个快捷键";
+inline constexpr char kTxtSetHotkeyBad[] = "快捷键应为 Ctrl 或 Alt 加字母或数字，或 F1 至 F24";
+inline constexpr char kTxtSetTemplateBad[] = "输入内容不能为空，也不能超过 512 个字节";
+inline constexpr char kTxtSetClientKeyboard[] = "键盘";
 inline constexpr char kTxtSetOk[] = "确定";
 inline constexpr char kTxtSetCancel[] = "取消";
 

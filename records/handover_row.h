@@ -4,9 +4,12 @@
 #include <string>
 #include <string_view>
 
+// The client of a card typed into another program by the hotkey.
+inline constexpr char kHandoverKeyboard[] = "keyboard";
+
 struct KxHandoverRow
 {
-    std::string client;    // the web origin, or "token" for a native program, or "键盘" later
+    std::string client;    // the web origin, "token" for a native program, kHandoverKeyboard for the hotkey
     std::string idNumber;  // as read
     std::string firstAt;   // local ISO time, "2026-12-18T09:30:00"
     std::string lastAt;

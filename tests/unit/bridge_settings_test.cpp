@@ -18,6 +18,9 @@ KxBridgeSettings Sample()
     settings.origins = {"https://desk.example.com", "http://localhost:3000"};
     settings.token = "00112233445566778899aabbccddeeff";
     settings.nCardLifetimeSec = 300;
+    settings.hotkey = KxHotkey{kHotkeyShift, 0x78};  // Shift+F9
+    settings.typeTemplate = u8"{姓名}{Tab}{身份证号}";
+    settings.bAutoSave = true;
     return settings;
 }
 
@@ -35,18 +38,30 @@ TEST(BridgeSettings, WhatIsWrittenIsReadBack)
     }
     EXPECT_EQ(FormatBridgeSettings(Sample()), "# Karovex desk bridge\r\nbridge=on\r\nport=40000\r\n"
                                               "origin=https://desk.example.com\r\norigin=http://localhost:3000\r\n"
-                                              "token=00112233445566778899aabbccddeeff\r\ncard_lifetime=300\r\n");
+                                              "token=00112233445566778899aabbccddeeff\r\ncard_lifetime=300\r\n"
+                                              "hotkey=shift+f9\r\n"
+                                              "type_template="
+                                              u8"{姓名}{Tab}{身份证号}"
+                                              "\r\n"
+                                              "auto_save=on\r\n");
+    // Typing off is kept as such, not taken back to the default.
+    KxBridgeSettings noHotkey;
+    noHotkey.hotkey = KxHotkey{};
+    EXPECT_EQ(ParseBridgeSettings(FormatBridgeSettings(noHotkey)), noHotkey);
 }
 
 TEST(BridgeSettings, EveryFieldCountsInEquality)
 {
     const KxBridgeSettings base = Sample();
-    KxBridgeSettings changed[5] = {base, base, base, base, base};
+    KxBridgeSettings changed[8] = {base, base, base, base, base, base, base, base};
     changed[0].bEnabled = false;
     changed[1].nPort = 40001;
     changed[2].origins.pop_back();
     changed[3].token.clear();
     changed[4].nCardLifetimeSec = 301;
+    changed[5].hotkey.nKey = 0x79;
+    changed[6].typeTemplate += "x";
+    changed[7].bAutoSave = false;
     for (const KxBridgeSettings& other : changed)
         EXPECT_NE(other, base);
     EXPECT_EQ(Sample(), base);
@@ -112,6 +127,14 @@ TEST(BridgeSettings, AFileNotWhollyOursIsBroken)
         "token=" + std::string(31, 'a') + "g\n",
         "bridge=on\nbridge=off\n",  // which was meant?
         "port=2000\nport=2000\n",
+        "hotkey=i\n",  // a letter alone would be taken from every program
+        "hotkey=ctrl+alt+\n",
+        "hotkey=\n",
+        "auto_save=yes\n",
+        "type_template=\n",
+        "type_template=\x01{Tab}\n",
+        "type_template=\xC3\n",  // no UTF-8
+        "hotkey=ctrl+alt+i\nhotkey=ctrl+alt+j\n",
         "\xEF\xBB\xBF\xEF\xBB\xBF"
         "bridge=on\n",
     };

@@ -1,0 +1,158 @@
+// Typing the card into another program: the hotkey's forms, the templates
+// as keystrokes, the time limit, and the minute an automatic save waits.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/recent_saves.h"
+#include "typing/hotkey.h"
+#include "typing/shown_card.h"
+#include "typing/type_template.h"
+
+namespace
+{
+
+constexpr unsigned kF1 = 0x70, kF24 = 0x87;
+
+TEST(Hotkey, FileFormsReadAndWrittenAndShown)
+{
+    struct Case
+    {
+        const char* pszRead;
+        KxHotkey hotkey;
+        const char* pszWritten;
+        const char* pszLabel;
+    };
+    const Case cases[] = {
+        {"ctrl+alt+i", kDefaultHotkey, "ctrl+alt+i", "Ctrl+Alt+I"},
+        {" Alt + Ctrl + I ", kDefaultHotkey, "ctrl+alt+i", "Ctrl+Alt+I"},
+        {"ctrl+shift+7", {kHotkeyCtrl | kHotkeyShift, '7'}, "ctrl+shift+7", "Ctrl+Shift+7"},
+        {"win+alt+k", {kHotkeyAlt | kHotkeyWin, 'K'}, "alt+win+k", "Alt+Win+K"},
+        {"f1", {0, kF1}, "f1", "F1"},
+        {"shift+F24", {kHotkeyShift, kF24}, "shift+f24", "Shift+F24"},
+        {"none", {}, "none", ""},
+    };
+    for (const Case& c : cases)
+    {
+        const std::optional<KxHotkey> read = ParseHotkey(c.pszRead);
+        ASSERT_TRUE(read.has_value()) << c.pszRead;
+        EXPECT_EQ(*read, c.hotkey) << c.pszRead;
+        EXPECT_EQ(FormatHotkey(*read), c.pszWritten);
+        EXPECT_EQ(HotkeyLabel(*read), c.pszLabel);
+    }
+}
+
+TEST(Hotkey, CombinationsThatWouldTakeTypingFromOtherProgramsAreRefused)
+{
+    for (const char* text : {"i", "shift+i", "win+i", "shift+win+7", "ctrl+alt", "ctrl+ctrl+i", "ctrl+alt+f0",
+                             "ctrl+alt+f25", "ctrl+alt+f01", "ctrl+alt+ii", "ctrl+alt+;", "", "ctrl+", "hyper+i"})
+        EXPECT_FALSE(ParseHotkey(text).has_value()) << text;
+    EXPECT_FALSE(IsUsableHotkey({kHotkeyCtrl, 0x2D}));  // Insert: not offered
+    EXPECT_FALSE(IsUsableHotkey({0x4000 | kHotkeyCtrl, 'I'}));
+    EXPECT_FALSE(IsUsableHotkey({kHotkeyCtrl, 0}));
+    EXPECT_TRUE(IsUsableHotkey({}));
+}
+
+KxTypedCard CardA()
+{
+    KxTypedCard card;
+    card.name = u8"张三丰";
+    card.sex = u8"男";
+    card.nation = u8"汉";
+    card.birthDate = "19900307";
+    card.address = u8"北京市朝阳区建国路88号";
+    card.idNumber = "11010519900307123X";
+    card.issuer = u8"北京市公安局朝阳分局";
+    return card;
+}
+
+TEST(TypeTemplate, TheShortListAsKeystrokes)
+{
+    EXPECT_EQ(ExpandTemplate(kTypeTemplates[0], CardA()), u"11010519900307123X");
+    EXPECT_EQ(ExpandTemplate(kTypeTemplates[1], CardA()), u"张三丰\t11010519900307123X");
+    EXPECT_EQ(ExpandTemplate(kTypeTemplates[2], CardA()),
+              u"张三丰\t男\t1990-03-07\t11010519900307123X\t北京市朝阳区建国路88号");
+}
+
+TEST(TypeTemplate, EditedTemplates)
+{
+    struct Case
+    {
+        const char* pszTemplate;
+        std::u16string keys;
+    };
+    const Case cases[] = {
+        {u8"{民族}族 {签发机关}", u"汉族 北京市公安局朝阳分局"},
+        {u8"{住址}{Tab}{Tab}", u"北京市朝阳区建国路88号\t\t"},
+        {u8"号码：{身份证号}。", u"号码：11010519900307123X。"},
+        // Names we do not know, and braces left open, are typed as they stand.
+        {u8"{tab}{名字}{身份证号", u"{tab}{名字}{身份证号"},
+        {u8"}{性别}{", u"}男{"},
+        {"", u""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExpandTemplate(c.pszTemplate, CardA()), c.keys) << c.pszTemplate;
+}
+
+TEST(TypeTemplate, CardTextsNeverPressKeysAndDecodeWhole)
+{
+    KxTypedCard card = CardA();
+    card.name = u8"张\t三\r\n丰\x7F\u0085";  // a library's stray controls
+    card.address = u8"𠀋村";                 // beyond the BMP: a surrogate pair
+    card.birthDate = "1990";                 // not a date: as it stands
+    card.idNumber = "1101\xC3(\xE5\x8C";     // broken UTF-8
+    EXPECT_EQ(ExpandTemplate(kTypeTemplates[2], card), u"张三丰\t男\t1990\t1101\uFFFD(\uFFFD\uFFFD\t\U0002000B村");
+    const std::u16string pair = PrintableUtf16(u8"𠀋");
+    ASSERT_EQ(pair.size(), 2u);
+    EXPECT_EQ(pair[0], 0xD840);
+    EXPECT_EQ(pair[1], 0xDC0B);
+    // Overlong forms and encoded surrogates are not characters.
+    EXPECT_EQ(PrintableUtf16("\xC0\xAF\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD");
+}
+
+TEST(TypeTemplate, WhatMayBeKept)
+{
+    for (const char* text : kTypeTemplates)
+        EXPECT_TRUE(IsTemplateText(text)) << text;
+    EXPECT_TRUE(IsTemplateText(std::string(kMaxTemplateBytes, 'a')));
+    for (const std::string& text : {std::string(), std::string(kMaxTemplateBytes + 1, 'a'), std::string("a\tb"),
+                                    std::string("\xC3"), std::string("a\x7F")})
+        EXPECT_FALSE(IsTemplateText(text)) << text;
+}
+
+TEST(TypingLimit, TheCardOnScreenUpToTheLimitAndNoLonger)
+{
+    using namespace std::chrono;
+    const steady_clock::time_point t0{seconds(1000)};
+    CShownCard shown;
+    EXPECT_EQ(JudgeTyping(shown.Current(), t0, 120), KxTypingVerdict::NoCard);
+    shown.Show(CardA(), t0);
+    EXPECT_EQ(JudgeTyping(shown.Current(), t0, 120), KxTypingVerdict::Type);
+    EXPECT_EQ(JudgeTyping(shown.Current(), t0 + seconds(120), 120), KxTypingVerdict::Type);
+    EXPECT_EQ(JudgeTyping(shown.Current(), t0 + seconds(120) + milliseconds(1), 120), KxTypingVerdict::TooOld);
+    EXPECT_EQ(JudgeTyping(shown.Current(), t0 + seconds(11), 10), KxTypingVerdict::TooOld);
+    ASSERT_TRUE(shown.Current().has_value());
+    EXPECT_EQ(shown.Current()->card.idNumber, CardA().idNumber);
+    shown.Withdraw();
+    EXPECT_EQ(JudgeTyping(shown.Current(), t0, 120), KxTypingVerdict::NoCard);
+}
+
+TEST(RecentSaves, ACardIsSavedAgainOnlyAfterAMinute)
+{
+    using namespace std::chrono;
+    const CRecentSaves::Clock::time_point t0{seconds(5000)};
+    CRecentSaves saves;
+    EXPECT_FALSE(saves.SavedWithin("A", t0));
+    saves.NoteSaved("A", t0);
+    EXPECT_TRUE(saves.SavedWithin("A", t0 + seconds(59)));
+    EXPECT_FALSE(saves.SavedWithin("B", t0 + seconds(1)));
+    EXPECT_FALSE(saves.SavedWithin("A", t0 + seconds(60)));
+    // A save meanwhile starts the minute again; others do not touch it.
+    saves.NoteSaved("A", t0 + seconds(30));
+    saves.NoteSaved("B", t0 + seconds(70));
+    EXPECT_TRUE(saves.SavedWithin("A", t0 + seconds(89)));
+    EXPECT_FALSE(saves.SavedWithin("A", t0 + seconds(90)));
+    EXPECT_TRUE(saves.SavedWithin("B", t0 + seconds(129)));
+}
+
+}  // namespace
