@@ -141,6 +141,11 @@ void CDeskBridge::Answer(const std::string& origin, bool bAllow)
     }
 }
 
+bool CDeskBridge::NoteTyped(const std::string& strIdNumber)
+{
+    return m_audit.Note(kHandoverKeyboard, strIdNumber);
+}
+
 bool CDeskBridge::NoteHandover(const std::string& strClient, const std::string& strIdNumber)
 {
     return m_audit.Note(strClient, strIdNumber);

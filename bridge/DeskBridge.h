@@ -41,6 +41,11 @@ public:
     std::optional<std::string> NextQuestion() override;
     void Answer(const std::string& origin, bool bAllow) override;
 
+    // The hotkey about to type a card into another program: logged as the
+    // keyboard's hand-over. False when it cannot be logged now: then
+    // nothing may be typed.
+    bool NoteTyped(const std::string& strIdNumber);
+
 private:
     // IBridgeHost
     bool NoteHandover(const std::string& strClient, const std::string& strIdNumber) override;

@@ -32,6 +32,8 @@ void CKarovexDlg::StartBridgeTitle()
 
 LRESULT CKarovexDlg::OnTimer(WPARAM wParam, LPARAM)
 {
+    if (m_typer.OnTimer(wParam))
+        return 0;
     if (wParam != kBridgeTitleTimer)
         return Default();
     m_bridgeTitle.Refresh(m_pBridge);
@@ -40,6 +42,7 @@ LRESULT CKarovexDlg::OnTimer(WPARAM wParam, LPARAM)
 
 LRESULT CKarovexDlg::OnBridgeState(WPARAM, LPARAM)
 {
+    FollowKeyboardSettings();
     m_bridgeTitle.Refresh(m_pBridge);
     return 0;
 }

@@ -40,6 +40,7 @@ BEGIN_MESSAGE_MAP(CKarovexDlg, CDialogEx)
     ON_MESSAGE(WM_TIMER, &CKarovexDlg::OnTimer)
     ON_MESSAGE(WM_KX_BRIDGE_QUESTION, &CKarovexDlg::OnBridgeQuestion)
     ON_MESSAGE(WM_KX_BRIDGE_STATE, &CKarovexDlg::OnBridgeState)
+    ON_MESSAGE(WM_HOTKEY, &CKarovexDlg::OnHotKey)
 END_MESSAGE_MAP()
 
 CKarovexDlg::CKarovexDlg(CWnd* pParent) : CDialogEx(IDD, pParent), m_rcWindow{}
@@ -94,8 +95,11 @@ BOOL CKarovexDlg::OnInitDialog()
     m_lblMessage.SetText("");
 
     StartBridgeTitle();
-    StartReadThread();
+    // The bridge first: the worker's first read may already be saved
+    // automatically, by the settings the bridge keeps.
     StartBridge();
+    StartTyping();
+    StartReadThread();
     return TRUE;  // the focus goes to the first tab stop, the print button
 }
 
@@ -162,6 +166,7 @@ void CKarovexDlg::AttachLabels()
 void CKarovexDlg::StartReadThread()
 {
     m_worker.SetBoard(&m_board);
+    m_worker.SetShownCard(&m_shownCard);
     if (!m_worker.Start(m_embeddedFont.m_szAppDir))
     {
         AfxMessageBox(kTxtWorkerFailed);
@@ -181,6 +186,7 @@ void CKarovexDlg::StartBridge()
 // the process ends.
 void CKarovexDlg::StopBridge()
 {
+    m_typer.SetBridge(nullptr);
     SetBridgeControl(nullptr);  // its windows first
     m_pDeskBridge.reset();
 }
@@ -213,6 +219,7 @@ void CKarovexDlg::OnBnClickedCancel()
 // ends here rather than tear down what the worker still uses.
 void CKarovexDlg::OnDestroy()
 {
+    m_typer.Release();
     StopBridge();  // first: it reads only the board, and its log is written before any early exit
     if (!m_worker.Stop(kWorkerStopWaitMs))
         ::ExitProcess(KX_EXIT_OK);

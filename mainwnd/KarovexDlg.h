@@ -11,6 +11,7 @@
 #include "controls/ZevBitmapButton.h"
 #include "core/layout.h"
 #include "framework/afxwin.h"
+#include "mainwnd/CardTyper.h"
 #include "mainwnd/EmbeddedFont.h"
 #include "mainwnd/HolderPhoto.h"
 #include "mainwnd/KeptPicture.h"
@@ -22,6 +23,8 @@
 #include "settingswnd/BridgeTitle.h"
 #include "settingswnd/QuestionDlg.h"
 #include "settingswnd/SettingsDlg.h"
+#include "typing/shown_card.h"
+#include "typing/typing_control.h"
 
 // Sent by the worker to have the holder photo drawn on the UI thread.
 #define WM_KX_DRAW_PHOTO (WM_APP + 1)
@@ -31,7 +34,7 @@
 // first KxStatusWrite.
 #define WM_KX_STATUS_WRITES (WM_APP + 3)
 
-class CKarovexDlg : public CDialogEx, private IReadView
+class CKarovexDlg : public CDialogEx, private IReadView, private IHotkeyHost
 {
 public:
     enum
@@ -71,6 +74,7 @@ protected:
     LRESULT OnTimer(WPARAM wParam, LPARAM lParam);
     LRESULT OnBridgeQuestion(WPARAM wParam, LPARAM lParam);
     LRESULT OnBridgeState(WPARAM wParam, LPARAM lParam);
+    LRESULT OnHotKey(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -86,6 +90,7 @@ private:
     void StartReadThread();
     void StartBridge();
     void StopBridge();
+    void StartTyping();
 
     // The picture's copy at the window's size, made ahead on a thread.
     void PreparePicture();
@@ -103,6 +108,11 @@ private:
     void StartBridgeTitle();
     void ShowContextMenu(POINT ptScreen);
     void OpenSettings();
+
+    // The hotkey and the automatic save (see DlgTyping.cpp).
+    bool TakeHotkey(const KxHotkey& hotkey) override;
+    KxHotkey HeldHotkey() const override;
+    void FollowKeyboardSettings();
 
     HICON m_hIcon;
     CKeptPicture m_picture{IDB_BACKGROUND};
@@ -146,6 +156,9 @@ private:
     CBridgeTitle m_bridgeTitle;
     std::unique_ptr<CSettingsDlg> m_pSettingsDlg;  // made when 设置 is first chosen
     std::unique_ptr<CQuestionDlg> m_pQuestionDlg;  // made with the first question
+    // The card on screen for the hotkey, which types it; written by the worker.
+    CShownCard m_shownCard;
+    CCardTyper m_typer{m_shownCard};
     // Last, so that they go first: the worker is joined before the library
     // it calls and the labels it writes are destroyed.
     CReaderLibrary m_reader;

@@ -69,8 +69,19 @@ void CCardPublisher::SetDates(const CString& strBirth, const CString& strValidFr
     m_card.validTo = AfxAnsiToUtf8(strValidTo);
 }
 
+void CCardPublisher::BeginCard()
+{
+    if (m_pShownCard)
+        m_pShownCard->Withdraw();
+}
+
 void CCardPublisher::PublishCard(const std::wstring& strPhotoPath)
 {
+    const auto readAt = std::chrono::steady_clock::now();
+    if (m_pShownCard)
+        m_pShownCard->Show({m_card.name, m_card.sex, m_card.nation, m_card.birthDate, m_card.address, m_card.idNumber,
+                            m_card.issuer},
+                           readAt);
     if (!m_pBoard || !m_pBoard->IsOpen())
     {
         m_card = KxCardSnapshot{};  // nothing spent while the bridge is off
@@ -81,13 +92,15 @@ void CCardPublisher::PublishCard(const std::wstring& strPhotoPath)
     SYSTEMTIME st{};
     ::GetLocalTime(&st);
     m_card.readTime = FormatIsoTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond);
-    m_card.readAt = std::chrono::steady_clock::now();
+    m_card.readAt = readAt;
     m_pBoard->PublishCard(std::move(m_card));
     m_card = KxCardSnapshot{};
 }
 
 void CCardPublisher::PublishReaderCode(int nCode)
 {
+    if ((nCode == VXRC_SELECT_FAILED || nCode == VXRC_READ_FAILED) && m_pShownCard)
+        m_pShownCard->Withdraw();
     if (!m_pBoard || nCode == VXRC_NOTHING || nCode < VXRC_READ_FAILED || nCode > VXRC_CARD_READ)
         return;
     m_pBoard->SetReaderState(nCode == VXRC_NO_READER ? KxReaderState::NotConnected : KxReaderState::Connected);

@@ -99,7 +99,10 @@ void CReadWorker::ReadCardOnce()
         WriteStatus(action.pszReader, action.pszMessage);
     m_publisher.PublishReaderCode(code);
     if (code == VXRC_CARD_READ)
+    {
         ShowIdentityRecord();
+        AutoSave();
+    }
 }
 
 void CReadWorker::WriteStatus(const char* pszReader, const char* pszMessage)
@@ -128,6 +131,7 @@ void CReadWorker::ShowHolderText(KxHolderField field, const char* pszText)
 void CReadWorker::ShowIdentityRecord()
 {
     using F = KxHolderField;
+    m_publisher.BeginCard();
     // Each value is fetched just before it is used, in the card's order.
     ShowHolderText(F::Name, TrimSpaces(m_library.GetPropValue(VXRC_KEY_NAME).Str()).c_str());
     ShowHolderText(F::Sex, m_library.GetPropValue(VXRC_KEY_SEX));
@@ -159,6 +163,14 @@ void CReadWorker::ShowIdentityRecord()
     m_publisher.PublishCard(widePhoto + L"zp.bmp");
 }
 
+// A card read again at once (put back on the reader, read twice) is saved
+// once; a failed save is noted by no one, so the card's next read tries again.
+void CReadWorker::AutoSave()
+{
+    if (m_bAutoSave && !m_recentSaves.SavedWithin(m_strIdNumber.Str(), CRecentSaves::Clock::now()))
+        SaveRecord();
+}
+
 // The record of the card the library holds, filed under the number this
 // thread took from that card.
 void CReadWorker::SaveRecord()
@@ -180,6 +192,7 @@ void CReadWorker::SaveRecord()
     // refreshed by the news finds the row (while the index is unavailable
     // the row waits for a later save, and the image is listed alone).
     m_indexer.RecordSaved(widePath);
+    m_recentSaves.NoteSaved(m_strIdNumber.Str(), CRecentSaves::Clock::now());
     // Print takes the new record from the moment the message says it is saved.
     m_view.RecordSaved(strPath);
     WriteMessage(kTxtSaveOk);

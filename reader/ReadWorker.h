@@ -1,7 +1,9 @@
 // The polling worker: the one thread that talks to the reader library while
 // the window is up. It polls twice a second, shows the outcome in the status
 // lines and, after a good read, the holder's record; and it carries out the
-// saves the save button asks for, between two polls.
+// saves the save button asks for, between two polls. With the automatic
+// save on, it also saves each good read of a card not saved in the last
+// minute, once the card is on screen, exactly as the save button does.
 //
 // A save runs here rather than on the UI thread for two reasons: the window
 // never waits for a library call (a maker's library may take seconds, or
@@ -17,6 +19,7 @@
 #include <mutex>
 
 #include "core/poll_pause.h"
+#include "core/recent_saves.h"
 #include "framework/afxstr.h"
 #include "framework/afxthread.h"
 #include "reader/CardPublisher.h"
@@ -48,6 +51,10 @@ public:
     // Where each card read and the reader's state are published for the
     // desk bridge; set before Start. Null: nowhere.
     void SetBoard(CSnapshotBoard* pBoard) { m_publisher.SetBoard(pBoard); }
+    // Where the card on screen is offered to the hotkey; set before Start.
+    void SetShownCard(CShownCard* pShownCard) { m_publisher.SetShownCard(pShownCard); }
+    // Any thread; taken from the next read on.
+    void SetAutoSave(bool bAutoSave) { m_bAutoSave = bAutoSave; }
 
     // Whether the record of a good read is on display (read by paints).
     bool IsCardShown() const { return m_bCardShown != 0; }
@@ -59,6 +66,7 @@ private:
     void ShowIdentityRecord();
     void Pause();
     void SaveWhileRequested();
+    void AutoSave();
     void SaveRecord();
     void WriteStatus(const char* pszReader, const char* pszMessage);
     void WriteMessage(const char* pszMessage);
@@ -71,9 +79,11 @@ private:
     CString m_strIdNumber;                                // of the card read last; this thread's alone
     CRecordIndexer m_indexer;                             // this thread's alone
     CCardPublisher m_publisher;                           // this thread's alone
+    CRecentSaves m_recentSaves;                           // this thread's alone
     std::atomic<int> m_bStopThread{0};
     std::atomic<int> m_bCardShown{0};
     std::atomic<int> m_nSaveRequests{0};
+    std::atomic<bool> m_bAutoSave{false};
     // Wakes the pause early for a save or a stop; held only to wait or signal.
     std::mutex m_wakeLock;
     std::condition_variable m_wake;

@@ -104,6 +104,14 @@ void KarovexRun::SetUp()
     ASSERT_TRUE(e2e::CopyProgramInto(m_folder, &missing)) << "missing " << missing;
 }
 
+void KarovexRun::UseSettings(const std::string& lines)
+{
+    const std::string dir = m_folder.File("settings");
+    CreateDirectoryA(dir.c_str(), nullptr);
+    ASSERT_TRUE(e2e::WriteTextFile(dir + "\\settings.ini", lines));
+    m_env.push_back({"KX_SETTINGS_DIR", dir});
+}
+
 bool KarovexRun::MoveProgramTo(const std::string& name)
 {
     const std::string dir = m_folder.File(name);

@@ -79,6 +79,9 @@ protected:
     const std::string& AppDir() const { return m_strAppDir; }  // ends with a backslash
     std::string RecordPath(const std::string& idNumber) const { return m_strAppDir + "CardBmp\\" + idNumber + ".jpg"; }
     bool MakeRecordFolder() const { return CreateDirectoryA((m_strAppDir + "CardBmp").c_str(), nullptr) != FALSE; }
+    // The program's settings.ini, in a folder of the test's own, holding
+    // these lines (UTF-8); before Launch.
+    void UseSettings(const std::string& lines);
 
     bool Launch(const CScenario& scenario);
     bool Start(const CScenario& scenario);  // and wait for the main window
