@@ -22,6 +22,7 @@
 #include "settingswnd/BridgeTitle.h"
 #include "settingswnd/QuestionDlg.h"
 #include "settingswnd/SettingsDlg.h"
+#include "typing/typing_control.h"
 
 // Sent by the worker to have the holder photo drawn on the UI thread.
 #define WM_KX_DRAW_PHOTO (WM_APP + 1)
@@ -31,7 +32,7 @@
 // first KxStatusWrite.
 #define WM_KX_STATUS_WRITES (WM_APP + 3)
 
-class CKarovexDlg : public CDialogEx, private IReadView
+class CKarovexDlg : public CDialogEx, private IReadView, private IHotkeyHost
 {
 public:
     enum
@@ -103,6 +104,10 @@ private:
     void StartBridgeTitle();
     void ShowContextMenu(POINT ptScreen);
     void OpenSettings();
+
+    // The hotkey that types the card into another program (see DlgTyping.cpp).
+    bool TakeHotkey(const KxHotkey& hotkey) override;
+    KxHotkey HeldHotkey() const override;
 
     HICON m_hIcon;
     CKeptPicture m_picture{IDB_BACKGROUND};
