@@ -156,11 +156,13 @@ TEST_F(SettingsDlgTest, ShowsTheBridgeSettings)
 
 TEST_F(SettingsDlgTest, ListsTheRecentHandoversMostRecentFirstWithNumbersMasked)
 {
-    m_bridge.m_vecHandovers = {{kDesk, "44030119900101002X", "2026-12-18T09:00:00", "2026-12-18T09:30:05", 3},
-                               {"token", "110101198001011234", "2026-12-18T08:00:00", "2026-12-18T08:00:00", 1}};
+    m_bridge.m_vecHandovers = {
+        {kDesk, "44030119900101002X", "2026-12-18T09:00:00", "2026-12-18T09:30:05", 3},
+        {"token", "110101198001011234", "2026-12-18T08:00:00", "2026-12-18T08:00:00", 1},
+        {kHandoverKeyboard, "110101198001011234", "2026-12-18T07:00:00", "2026-12-18T07:10:00", 2}};
     const HWND hDlg = Open();
     EXPECT_EQ(m_bridge.m_nLastLimit, 50);
-    ASSERT_EQ(::SendDlgItemMessageA(hDlg, IDC_BRG_HANDOVERS, LVM_GETITEMCOUNT, 0, 0), 2);
+    ASSERT_EQ(::SendDlgItemMessageA(hDlg, IDC_BRG_HANDOVERS, LVM_GETITEMCOUNT, 0, 0), 3);
     const struct
     {
         int nItem, nSubItem;
@@ -168,7 +170,8 @@ TEST_F(SettingsDlgTest, ListsTheRecentHandoversMostRecentFirstWithNumbersMasked)
     } cells[] = {{0, 0, "12-18 09:30:05"},     {0, 1, kDesk},
                  {0, 2, "4403**********002X"}, {0, 3, "3"},
                  {1, 0, "12-18 08:00:00"},     {1, 1, kTxtSetClientToken},
-                 {1, 2, "1101**********1234"}, {1, 3, "1"}};
+                 {1, 2, "1101**********1234"}, {1, 3, "1"},
+                 {2, 1, kTxtSetClientKeyboard}};
     for (const auto& c : cells)
         EXPECT_EQ(CellText(hDlg, c.nItem, c.nSubItem), c.text) << "row " << c.nItem << " column " << c.nSubItem;
 
@@ -176,7 +179,7 @@ TEST_F(SettingsDlgTest, ListsTheRecentHandoversMostRecentFirstWithNumbersMasked)
     m_bridge.m_vecHandovers.insert(m_bridge.m_vecHandovers.begin(),
                                    {kLan, "110101198001011234", "2026-12-18T10:00:00", "2026-12-18T10:00:00", 1});
     Pump(2500, m_pDlg.get());
-    ASSERT_EQ(::SendDlgItemMessageA(hDlg, IDC_BRG_HANDOVERS, LVM_GETITEMCOUNT, 0, 0), 3);
+    ASSERT_EQ(::SendDlgItemMessageA(hDlg, IDC_BRG_HANDOVERS, LVM_GETITEMCOUNT, 0, 0), 4);
     EXPECT_EQ(CellText(hDlg, 0, 1), kLan);
 }
 
