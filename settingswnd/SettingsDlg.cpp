@@ -49,8 +49,8 @@ void SetTextIfChanged(HWND hWnd, const char* pszText)
 
 }  // namespace
 
-CSettingsDlg::CSettingsDlg(CWnd* pOwner, IBridgeControl& bridge)
-    : CDialogEx(IDD, pOwner), m_bridge(bridge), m_pOwner(pOwner)
+CSettingsDlg::CSettingsDlg(CWnd* pOwner, IBridgeControl& bridge, IHotkeyHost& hotkeys)
+    : CDialogEx(IDD, pOwner), m_bridge(bridge), m_hotkeys(hotkeys), m_pOwner(pOwner)
 {
 }
 
@@ -90,6 +90,7 @@ BOOL CSettingsDlg::OnInitDialog()
     m_token = settings.token;
     ShowOrigins();
     ShowToken();
+    ShowKeys(settings);
     SetNote(IDC_BRG_ORIGIN_NOTE, "");
     SetNote(IDC_BRG_TOKEN_NOTE, "");
     m_vecHandovers.clear();
@@ -117,6 +118,10 @@ void CSettingsDlg::SetTexts()
                  {IDC_BRG_TOKEN_GROUP, kTxtSetToken},
                  {IDC_BRG_TOKEN_COPY, kTxtSetCopy},
                  {IDC_BRG_TOKEN_NEW, kTxtSetNewToken},
+                 {IDC_KEY_GROUP, kTxtSetKeys},
+                 {IDC_KEY_HOTKEY_LABEL, kTxtSetHotkey},
+                 {IDC_KEY_TEMPLATE_LABEL, kTxtSetTemplate},
+                 {IDC_KEY_AUTOSAVE, kTxtSetAutoSave},
                  {IDC_BRG_HANDOVERS_GROUP, kTxtSetHandovers},
                  {IDOK, kTxtSetOk},
                  {IDCANCEL, kTxtSetCancel}};
@@ -170,7 +175,8 @@ BOOL CSettingsDlg::PreTranslateMessage(MSG* pMsg)
 
 // What the operator did not edit (the card's lifetime) stays as the bridge
 // has it now. An origin still in the box is added first, as 添加 would;
-// if it is refused the window stays open and says why.
+// if it is refused the window stays open and says why, as it does for a
+// hotkey or template it cannot keep.
 void CSettingsDlg::OnOK()
 {
     const std::optional<int> nPort = ParsePort(WindowText(GetDlgItem(IDC_BRG_PORT)));
@@ -186,6 +192,8 @@ void CSettingsDlg::OnOK()
     TakeNewBridgeOrigins();
 
     KxBridgeSettings settings = m_bridge.Settings();
+    if (!TakeKeys(settings))
+        return;
     settings.bEnabled = ::IsDlgButtonChecked(m_hWnd, IDC_BRG_ENABLE) == BST_CHECKED;
     settings.nPort = *nPort;
     settings.origins = m_vecOrigins;

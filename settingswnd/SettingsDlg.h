@@ -1,8 +1,10 @@
 // The settings window (设置): whether local programs may read the card, the
-// port, the web origins allowed, the token for native programs and the
-// recent hand-overs. Modeless and owned by the main window, one at a time:
-// the worker keeps polling and the main window keeps working. 确定 applies
-// what was edited; 取消 and the close box apply nothing.
+// port, the web origins allowed, the token for native programs, the hotkey
+// that types the card into another program with its template, the
+// automatic save, and the recent hand-overs. Modeless and owned by the main
+// window, one at a time: the worker keeps polling and the main window keeps
+// working. 确定 applies what was edited; 取消 and the close box apply
+// nothing.
 #pragma once
 
 #include <optional>
@@ -12,6 +14,7 @@
 #include "bridge/bridge_control.h"
 #include "framework/afxwin.h"
 #include "res/resource.h"
+#include "typing/typing_control.h"
 
 class CSettingsDlg : public CDialogEx
 {
@@ -21,8 +24,9 @@ public:
         IDD = IDD_BRIDGE_SETTINGS
     };
 
-    // pOwner gets WM_KX_BRIDGE_STATE once settings are applied.
-    CSettingsDlg(CWnd* pOwner, IBridgeControl& bridge);
+    // pOwner gets WM_KX_BRIDGE_STATE once settings are applied; hotkeys
+    // registers the hotkey chosen, before the settings are applied.
+    CSettingsDlg(CWnd* pOwner, IBridgeControl& bridge, IHotkeyHost& hotkeys);
 
     // Opens the window with the bridge's settings, or brings it to the
     // front when it is open.
@@ -64,13 +68,27 @@ private:
     // FALSE when a typed origin was refused (the note says why).
     BOOL AddTypedOrigin();
     void RefreshHandovers();
+    // The keyboard group (SettingsKeys.cpp).
+    void ShowKeys(const KxBridgeSettings& settings);
+    void ShowHotkeyNote(const KxHotkey& hotkey);
+    void RefuseKey(int nID, const char* pszNote);
+    KxHotkey TypedHotkey() const;
+    std::string TypedTemplate() const;
+    // FALSE when the hotkey or template cannot be kept, or another program
+    // holds the hotkey (the note says which); settings is then unchanged.
+    BOOL TakeKeys(KxBridgeSettings& settings);
 
     IBridgeControl& m_bridge;
+    IHotkeyHost& m_hotkeys;
     CWnd* m_pOwner;
     std::vector<std::string> m_vecOrigins;        // as listed, normalised (UTF-8)
     std::vector<std::string> m_vecBridgeOrigins;  // the bridge's, as last seen
     std::string m_token;                          // as shown: the bridge's, or a new one for 确定
     std::vector<KxHandoverRow> m_vecHandovers;
+    // As opened: kept by 确定 while their fields show them unchanged, since
+    // the fields cannot show a Win key or a character outside the code page.
+    KxHotkey m_shownHotkey;
+    std::string m_shownTemplate;
     CListCtrl m_list;
     CString m_strDispText;  // the cell text handed to the list last
     int m_nTicks = 0;

@@ -27,6 +27,16 @@ bool SameRows(const std::vector<KxHandoverRow>& a, const std::vector<KxHandoverR
     });
 }
 
+// The log's names for the clients that are no web origin, as the operator knows them.
+std::string ClientText(const std::string& client)
+{
+    if (client == "token")
+        return kTxtSetClientToken;
+    if (client == kHandoverKeyboard)
+        return kTxtSetClientKeyboard;
+    return client;
+}
+
 }  // namespace
 
 void CSettingsDlg::ShowOrigins()
@@ -178,7 +188,7 @@ void CSettingsDlg::OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult)
         std::replace(text.begin(), text.end(), 'T', ' ');
         break;
     case 1:
-        text = row.client == "token" ? std::string(kTxtSetClientToken) : row.client;
+        text = ClientText(row.client);
         break;
     case 2:
         text = MaskIdNumber(row.idNumber);

@@ -1,11 +1,12 @@
 // A desk bridge that only remembers: what it was told to apply and
-// answered, and what the test says its state is.
+// answered, and what the test says its state is. A hotkey host likewise.
 #pragma once
 
 #include <deque>
 #include <utility>
 
 #include "bridge/bridge_control.h"
+#include "typing/typing_control.h"
 
 class CFakeBridge : public IBridgeControl
 {
@@ -45,4 +46,23 @@ public:
     mutable int m_nStatusCalls = 0;
     mutable int m_nLastLimit = 0;
     int m_nQuestionsTaken = 0;
+};
+
+// Holds what it is given unless told another program has it.
+class CFakeHotkeys : public IHotkeyHost
+{
+public:
+    bool TakeHotkey(const KxHotkey& hotkey) override
+    {
+        m_vecTaken.push_back(hotkey);
+        if (m_bRefuse)
+            return false;
+        m_held = hotkey;
+        return true;
+    }
+    KxHotkey HeldHotkey() const override { return m_held; }
+
+    KxHotkey m_held = kDefaultHotkey;
+    bool m_bRefuse = false;
+    std::vector<KxHotkey> m_vecTaken;
 };

@@ -9,8 +9,10 @@
 
 #include "core/texts.h"
 #include "fake_bridge.h"
+#include "framework/afxconv.h"
 #include "settingswnd/SettingsDlg.h"
 #include "test_windows.h"
+#include "typing/type_template.h"
 #include "uicapture.h"
 
 namespace
@@ -49,12 +51,13 @@ protected:
             {"https://desk.example.com", "44030119900101002X", "2026-12-18T09:00:00", "2026-12-18T09:30:05", 12},
             {"token", "110101198001011234", "2026-12-18T08:00:00", "2026-12-18T08:10:00", 1}};
         m_host.Open();
-        m_pDlg = std::make_unique<CSettingsDlg>(&m_host, m_bridge);
+        m_pDlg = std::make_unique<CSettingsDlg>(&m_host, m_bridge, m_hotkeys);
         m_pDlg->Show();
         Pump(100, m_pDlg.get());
     }
 
     CFakeBridge m_bridge;
+    CFakeHotkeys m_hotkeys;
     CHostDlg m_host;
     std::unique_ptr<CSettingsDlg> m_pDlg;
 };
@@ -63,6 +66,9 @@ TEST_F(SettingsLayoutTest, EveryTextFitsItsControl)
 {
     const HWND hDlg = m_pDlg->m_hWnd;
     const int cxCheck = ::GetSystemMetrics(SM_CXMENUCHECK) + 4;
+    const int cxDropDown = ::GetSystemMetrics(SM_CXVSCROLL) + 6;
+    const CString strTemplates[] = {AfxUtf8ToAnsi(kTypeTemplates[0]), AfxUtf8ToAnsi(kTypeTemplates[1]),
+                                    AfxUtf8ToAnsi(kTypeTemplates[2])};
     // Single lines: what is left of the control's width once its frame or
     // box is taken.
     const struct
@@ -74,7 +80,15 @@ TEST_F(SettingsLayoutTest, EveryTextFitsItsControl)
                  {IDC_BRG_PORT_LABEL, kTxtSetPort, 0},
                  {IDC_BRG_ORIGINS_GROUP, kTxtSetOrigins, 16},
                  {IDC_BRG_TOKEN_GROUP, kTxtSetToken, 16},
+                 {IDC_KEY_GROUP, kTxtSetKeys, 16},
                  {IDC_BRG_HANDOVERS_GROUP, kTxtSetHandovers, 16},
+                 {IDC_KEY_HOTKEY_LABEL, kTxtSetHotkey, 0},
+                 {IDC_KEY_TEMPLATE_LABEL, kTxtSetTemplate, 0},
+                 {IDC_KEY_AUTOSAVE, kTxtSetAutoSave, cxCheck},
+                 {IDC_KEY_HOTKEY, "Control + Shift + Alt + F12", 4},  // Wine names Ctrl so
+                 {IDC_KEY_TEMPLATE, strTemplates[0], cxDropDown},
+                 {IDC_KEY_TEMPLATE, strTemplates[1], cxDropDown},
+                 {IDC_KEY_TEMPLATE, strTemplates[2], cxDropDown},
                  {IDC_BRG_ORIGIN_ADD, kTxtSetAdd, 8},
                  {IDC_BRG_ORIGIN_REMOVE, kTxtSetRemove, 8},
                  {IDC_BRG_TOKEN_COPY, kTxtSetCopy, 8},
@@ -95,6 +109,10 @@ TEST_F(SettingsLayoutTest, EveryTextFitsItsControl)
     // The lines that say what happened: each text they may show, wrapped.
     char szServing[128];
     std::snprintf(szServing, sizeof szServing, kTxtSetServing, 65535);
+    // One line each, with the longest label a hotkey has.
+    char szHotkeyOn[128], szHotkeyTaken[128];
+    std::snprintf(szHotkeyOn, sizeof szHotkeyOn, kTxtSetHotkeyOn, "Ctrl+Alt+Shift+F12");
+    std::snprintf(szHotkeyTaken, sizeof szHotkeyTaken, kTxtSetHotkeyTaken, "Ctrl+Alt+Shift+F12");
     const struct
     {
         int nID;
@@ -107,7 +125,12 @@ TEST_F(SettingsLayoutTest, EveryTextFitsItsControl)
                  {IDC_BRG_ORIGIN_NOTE, kTxtSetOriginKnown},
                  {IDC_BRG_TOKEN_NOTE, kTxtSetTokenCopied},
                  {IDC_BRG_TOKEN_NOTE, kTxtSetTokenCopyFailed},
-                 {IDC_BRG_TOKEN_NOTE, kTxtSetTokenPending}};
+                 {IDC_BRG_TOKEN_NOTE, kTxtSetTokenPending},
+                 {IDC_KEY_NOTE, szHotkeyOn},
+                 {IDC_KEY_NOTE, szHotkeyTaken},
+                 {IDC_KEY_NOTE, kTxtSetHotkeyNone},
+                 {IDC_KEY_NOTE, kTxtSetHotkeyBad},
+                 {IDC_KEY_NOTE, kTxtSetTemplateBad}};
     for (const auto& n : notes)
     {
         SCOPED_TRACE(n.pszText);
@@ -157,7 +180,7 @@ TEST_F(SettingsLayoutTest, ControlsLieInsideTheWindowAndApart)
         EXPECT_TRUE(rc.left >= 0 && rc.top >= 0 && rc.right <= rcClient.right && rc.bottom <= rcClient.bottom)
             << "control " << nID;
         const bool bGroup = (::GetWindowLongPtrA(hChild, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX &&
-                            nID >= IDC_BRG_ORIGINS_GROUP && nID <= IDC_BRG_HANDOVERS_GROUP;
+                            ((nID >= IDC_BRG_ORIGINS_GROUP && nID <= IDC_BRG_HANDOVERS_GROUP) || nID == IDC_KEY_GROUP);
         if (!bGroup)
             placed.emplace_back(nID, rc);
     }
