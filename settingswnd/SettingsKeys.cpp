@@ -106,7 +106,9 @@ std::string CSettingsDlg::TypedTemplate() const
 }
 
 // The hotkey is taken last, so that a refused template never leaves a new
-// hotkey registered.
+// hotkey registered. One left as shown is tried again (the program that
+// held it may have gone) and kept though it is still held elsewhere: the
+// note says so, and the rest of what was edited applies.
 BOOL CSettingsDlg::TakeKeys(KxBridgeSettings& settings)
 {
     const KxHotkey hotkey = TypedHotkey();
@@ -115,7 +117,7 @@ BOOL CSettingsDlg::TakeKeys(KxBridgeSettings& settings)
     const std::string typeTemplate = TypedTemplate();
     if (!IsTemplateText(typeTemplate))
         return RefuseKey(IDC_KEY_TEMPLATE, kTxtSetTemplateBad), FALSE;
-    if (hotkey != m_hotkeys.HeldHotkey() && !m_hotkeys.TakeHotkey(hotkey))
+    if (hotkey != m_hotkeys.HeldHotkey() && !m_hotkeys.TakeHotkey(hotkey) && hotkey != m_shownHotkey)
         return RefuseKey(IDC_KEY_HOTKEY, FormatWithLabel(kTxtSetHotkeyTaken, hotkey).c_str()), FALSE;
     settings.hotkey = hotkey;
     settings.typeTemplate = typeTemplate;

@@ -87,15 +87,6 @@ bool TableNamesOwners(int nPort)
     return false;
 }
 
-void TapKey(WORD vk)
-{
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_KEYBOARD;
-    in[0].ki.wVk = in[1].ki.wVk = vk;
-    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, in, sizeof(INPUT));
-}
-
 }  // namespace
 
 class BridgeWindowRun : public KarovexRun
@@ -108,19 +99,6 @@ protected:
         CreateDirectoryA(dir.c_str(), nullptr);
         e2e::WriteTextFile(dir + "\\settings.ini", "bridge=on\r\nport=" + std::to_string(nPort) + "\r\n");
         m_env.push_back({"KX_SETTINGS_DIR", dir});
-    }
-
-    // 设置… from the main window's menu, opened by keyboard (Shift+F10).
-    HWND OpenSettings()
-    {
-        if (!PressKeys(m_hwndMain, {VK_SHIFT, VK_F10}))
-            return nullptr;
-        if (!WaitForWindow(
-                m_process.Pid(), [](HWND h) { return HasClass(h, "#32768") && IsWindowVisible(h); }, kWaitMs))
-            return nullptr;
-        TapKey(VK_DOWN);
-        TapKey(VK_RETURN);
-        return FindWindowByTitle(m_process.Pid(), kTxtSetTitle, kWaitMs);
     }
 };
 

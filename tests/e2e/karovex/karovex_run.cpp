@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/texts.h"
 #include "res/resource.h"
 
 const CardProps kCardA = {{"Name", "李明轩"},
@@ -110,6 +111,31 @@ void KarovexRun::UseSettings(const std::string& lines)
     CreateDirectoryA(dir.c_str(), nullptr);
     ASSERT_TRUE(e2e::WriteTextFile(dir + "\\settings.ini", lines));
     m_env.push_back({"KX_SETTINGS_DIR", dir});
+}
+
+namespace
+{
+void TapKey(WORD vk)
+{
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[1].ki.wVk = vk;
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, in, sizeof(INPUT));
+}
+}  // namespace
+
+HWND KarovexRun::OpenSettings()
+{
+    using namespace uidrv;
+    if (!PressKeys(m_hwndMain, {VK_SHIFT, VK_F10}))
+        return nullptr;
+    if (!WaitForWindow(
+            m_process.Pid(), [](HWND h) { return HasClass(h, "#32768") && IsWindowVisible(h); }, kWaitMs))
+        return nullptr;
+    TapKey(VK_DOWN);
+    TapKey(VK_RETURN);
+    return FindWindowByTitle(m_process.Pid(), kTxtSetTitle, kWaitMs);
 }
 
 bool KarovexRun::MoveProgramTo(const std::string& name)

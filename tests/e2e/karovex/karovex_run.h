@@ -82,6 +82,8 @@ protected:
     // The program's settings.ini, in a folder of the test's own, holding
     // these lines (UTF-8); before Launch.
     void UseSettings(const std::string& lines);
+    // 设置… from the main window's menu, opened by keyboard (Shift+F10).
+    HWND OpenSettings();
 
     bool Launch(const CScenario& scenario);
     bool Start(const CScenario& scenario);  // and wait for the main window

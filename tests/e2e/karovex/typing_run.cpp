@@ -92,13 +92,13 @@ bool CDeskForm::PumpUntil(const std::function<bool()>& done, DWORD dwMs)
     }
 }
 
-void TypingRun::PressHotkey()
+void TypingRun::PressHotkey(WORD vk)
 {
     std::vector<INPUT> inputs;
     AddKey(inputs, VK_CONTROL, false);
     AddKey(inputs, VK_MENU, false);
-    AddKey(inputs, 'I', false);
-    AddKey(inputs, 'I', true);
+    AddKey(inputs, vk, false);
+    AddKey(inputs, vk, true);
     AddKey(inputs, VK_MENU, true);
     AddKey(inputs, VK_CONTROL, true);
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));

@@ -44,8 +44,8 @@ class TypingRun : public KarovexRun
 {
 protected:
     // The hotkey as the operator presses it, from the test's thread: Ctrl
-    // and Alt held, I pressed, all released.
-    void PressHotkey();
+    // and Alt held, the key pressed, all released.
+    void PressHotkey(WORD vk = 'I');
     // The hand-over log's rows for the keyboard, read from the index.
     std::vector<KxHandoverRow> KeyboardRows() const;
 

@@ -4,6 +4,8 @@
 // log.
 #include "typing_run.h"
 
+#include <commctrl.h>
+
 #include "core/texts.h"
 #include "records/handover_row.h"
 #include "res/resource.h"
@@ -91,4 +93,37 @@ TEST_F(TypingRun, NothingIsTypedIntoKarovexsOwnWindows)
     m_form.Pump(2000);
     EXPECT_EQ(WindowText(hwndSearch).value_or("?"), "");
     EXPECT_TRUE(KeyboardRows().empty());
+}
+
+// Another program holds Ctrl+Alt+I before Karovex starts: the settings
+// window says so in one line, and a combination chosen there instead types
+// the card.
+TEST_F(TypingRun, ACombinationHeldElsewhereIsSaidAndAnotherChosenInstead)
+{
+    ASSERT_TRUE(RegisterHotKey(nullptr, 1, MOD_CONTROL | MOD_ALT | MOD_NOREPEAT, 'I'));
+    UseSettings("");
+    MakeRecordFolder();
+    const bool bStarted = Start(CScenario().Card("x", kCardX).Poll("-2*4 1:x -2 repeat"));
+    const HWND hwndSettings = bStarted ? OpenSettings() : nullptr;
+    const std::string note = hwndSettings ? ControlText(hwndSettings, IDC_KEY_NOTE).value_or("") : "";
+    UnregisterHotKey(nullptr, 1);
+    ASSERT_NE(hwndSettings, nullptr);
+    EXPECT_EQ(note, "Ctrl+Alt+I 已被其他程序占用，请换一个快捷键");
+
+    // Ctrl+Alt+K, as the hotkey field leaves it when pressed.
+    SendMessageA(GetDlgItem(hwndSettings, IDC_KEY_HOTKEY), HKM_SETHOTKEY, MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_ALT),
+                 0);
+    ASSERT_TRUE(SendClick(GetDlgItem(hwndSettings, IDOK), kWaitMs));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(hwndSettings); }, kWaitMs));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return e2e::ReadTextFile(m_folder.File("settings") + "\\settings.ini").find("hotkey=ctrl+alt+k") !=
+                   std::string::npos;
+        },
+        kWaitMs));
+
+    ASSERT_TRUE(WaitLabel(IDC_ID_NUMBER, kIdX));
+    ASSERT_TRUE(m_form.Focus());
+    PressHotkey('K');
+    EXPECT_TRUE(m_form.PumpUntil([&] { return m_form.Field(0) == L"11010519900307128X"; }, kWaitMs));
 }

@@ -493,6 +493,24 @@ TEST_F(SettingsDlgTest, AHotkeyAnotherProgramHoldsKeepsTheWindowOpenAndAppliesNo
     EXPECT_TRUE(m_bridge.m_vecApplied[0].bAutoSave);
 }
 
+// Ctrl+Alt+I held elsewhere since the start, left as it is: the port still
+// changes, and the hotkey is tried again and kept for when it is free.
+TEST_F(SettingsDlgTest, AHotkeyHeldElsewhereButLeftAsShownDoesNotHoldUpTheRest)
+{
+    m_hotkeys.m_held = KxHotkey{};
+    m_hotkeys.m_bRefuse = true;
+    const HWND hDlg = Open();
+    EXPECT_EQ(ItemText(hDlg, IDC_KEY_NOTE), WithLabel(kTxtSetHotkeyTaken, "Ctrl+Alt+I"));
+    ::SetDlgItemTextA(hDlg, IDC_BRG_PORT, "40123");
+    Click(hDlg, IDOK);
+    EXPECT_FALSE(::IsWindow(hDlg));
+    ASSERT_EQ(m_bridge.m_vecApplied.size(), 1u);
+    EXPECT_EQ(m_bridge.m_vecApplied[0].nPort, 40123);
+    EXPECT_EQ(m_bridge.m_vecApplied[0].hotkey, kDefaultHotkey);
+    ASSERT_EQ(m_hotkeys.m_vecTaken.size(), 1u);
+    EXPECT_EQ(m_hotkeys.m_vecTaken[0], kDefaultHotkey);
+}
+
 TEST_F(SettingsDlgTest, AHotkeyOrTemplateThatCannotBeKeptIsRefusedWithItsMessage)
 {
     std::string tooLong;
