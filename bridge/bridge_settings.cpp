@@ -74,21 +74,24 @@ bool TakeValue(std::string_view key, std::string_view value, KxBridgeSettings& s
             settings.origins.push_back(*origin);
         return origin.has_value();
     }
+    // The keyboard's keys cannot open the card to anyone: a value this
+    // program does not know (a newer one's key, a slip of the hand) falls
+    // back to what does least (no hotkey, the number alone, no automatic
+    // save) and costs the bridge's settings nothing.
     if (key == "hotkey")
     {
-        const std::optional<KxHotkey> hotkey = ParseHotkey(value);
-        settings.hotkey = hotkey.value_or(KxHotkey{});
-        return hotkey.has_value();
+        settings.hotkey = ParseHotkey(value).value_or(KxHotkey{});
+        return true;
     }
     if (key == "type_template")
     {
-        settings.typeTemplate = value;
-        return IsTemplateText(value);
+        settings.typeTemplate = IsTemplateText(value) ? std::string(value) : kTypeTemplates[0];
+        return true;
     }
     if (key == "auto_save")
     {
         settings.bAutoSave = value == "on";
-        return value == "on" || value == "off";
+        return true;
     }
     if (key == "token")
     {

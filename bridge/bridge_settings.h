@@ -33,7 +33,8 @@ struct KxBridgeSettings
 };
 
 // None when the text is not a settings file we wrote (a line that is not
-// key=value, a value out of range, an origin that does not parse). Unknown
-// keys are kept out but are no fault (a newer program may add some).
+// key=value, a value of the bridge's out of range, an origin that does not
+// parse). Unknown keys are kept out but are no fault (a newer program may
+// add some); neither is a keyboard value we do not know, which falls back.
 std::optional<KxBridgeSettings> ParseBridgeSettings(std::string_view text);
 std::string FormatBridgeSettings(const KxBridgeSettings& settings);

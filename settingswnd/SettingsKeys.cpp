@@ -61,7 +61,8 @@ void CSettingsDlg::ShowKeys(const KxBridgeSettings& settings)
     for (const char* pszTemplate : kTypeTemplates)
         ::SendMessageA(hCombo, CB_ADDSTRING, 0,
                        reinterpret_cast<LPARAM>(static_cast<const char*>(AfxUtf8ToAnsi(pszTemplate))));
-    // Never more than a template may hold: a GBK text is no longer than its UTF-8.
+    // Typing stops at the kept length in bytes of the code page; its UTF-8
+    // may still be longer, which 确定 refuses with a note.
     ::SendMessageA(hCombo, CB_LIMITTEXT, kMaxTemplateBytes, 0);
     ::SetWindowTextA(hCombo, AfxUtf8ToAnsi(settings.typeTemplate));
     ::CheckDlgButton(m_hWnd, IDC_KEY_AUTOSAVE, settings.bAutoSave ? BST_CHECKED : BST_UNCHECKED);
@@ -91,13 +92,16 @@ KxHotkey CSettingsDlg::TypedHotkey() const
     return wValue == HotkeyFieldValue(m_shownHotkey) ? m_shownHotkey : HotkeyFromField(wValue);
 }
 
-// The combo box's text is in the code page; an empty one is the default.
+// The combo box's text is in the code page; blanks around it are dropped
+// (the settings file would lose them), and an empty one is the default.
 std::string CSettingsDlg::TypedTemplate() const
 {
     const HWND hCombo = GetDlgItem(IDC_KEY_TEMPLATE);
     const int cch = ::GetWindowTextLengthA(hCombo);
     std::string typed(static_cast<size_t>(cch) + 1, '\0');
     typed.resize(static_cast<size_t>(::GetWindowTextA(hCombo, typed.data(), cch + 1)));
+    typed.erase(0, typed.find_first_not_of(" \t"));
+    typed.erase(typed.find_last_not_of(" \t") + 1);
     if (typed.empty())
         return kTypeTemplates[0];
     if (typed == AfxUtf8ToAnsi(m_shownTemplate).Str())

@@ -9,8 +9,8 @@
 #include "typing/hotkey.h"
 
 // Sends keys (ExpandTemplate's form: u'\t' is the Tab key) in one batch that
-// no other input can break into. False when Windows took fewer than all
-// (a window of a program running elevated refuses them).
+// no other input can break into. False when Windows took fewer than all;
+// a window of a program running elevated drops them without saying so.
 bool SendKeystrokes(const std::u16string& keys);
 
 // Whether the foreground window is one of this program's.

@@ -102,7 +102,7 @@ std::u16string PrintableUtf16(std::string_view utf8)
 
 bool IsTemplateText(std::string_view text)
 {
-    if (text.empty() || text.size() > kMaxTemplateBytes)
+    if (text.empty() || text.size() > kMaxTemplateBytes || text.front() == ' ' || text.back() == ' ')
         return false;
     for (std::size_t i = 0; i < text.size();)
     {

@@ -25,7 +25,8 @@ inline constexpr int kTypeTemplateCount = 3;
 extern const char* const kTypeTemplates[kTypeTemplateCount];
 
 // Whether a template may be kept: UTF-8 text of at most kMaxTemplateBytes
-// with no control character, not empty.
+// with no control character, not empty, and no blank at either end (the
+// settings file's lines are read trimmed).
 inline constexpr std::size_t kMaxTemplateBytes = 512;
 bool IsTemplateText(std::string_view text);
 

@@ -78,6 +78,15 @@ KxBridgeSettings Make(bool bOn, int nPort, std::vector<std::string> origins, std
     return settings;
 }
 
+KxBridgeSettings Keyboard(KxHotkey hotkey, std::string typeTemplate, bool bAutoSave)
+{
+    KxBridgeSettings settings;
+    settings.hotkey = hotkey;
+    settings.typeTemplate = std::move(typeTemplate);
+    settings.bAutoSave = bAutoSave;
+    return settings;
+}
+
 TEST(BridgeSettings, HandEditedFilesThatStillHold)
 {
     constexpr int kPort = kDefaultBridgePort, kLife = kDefaultCardLifetimeSec;
@@ -127,19 +136,53 @@ TEST(BridgeSettings, AFileNotWhollyOursIsBroken)
         "token=" + std::string(31, 'a') + "g\n",
         "bridge=on\nbridge=off\n",  // which was meant?
         "port=2000\nport=2000\n",
-        "hotkey=i\n",  // a letter alone would be taken from every program
-        "hotkey=ctrl+alt+\n",
-        "hotkey=\n",
-        "auto_save=yes\n",
-        "type_template=\n",
-        "type_template=\x01{Tab}\n",
-        "type_template=\xC3\n",  // no UTF-8
         "hotkey=ctrl+alt+i\nhotkey=ctrl+alt+j\n",
+        "auto_save=on\nauto_save=off\n",
         "\xEF\xBB\xBF\xEF\xBB\xBF"
         "bridge=on\n",
     };
     for (const std::string& text : cases)
         EXPECT_FALSE(ParseBridgeSettings(text).has_value()) << text;
+}
+
+// A keyboard value this program cannot use switches that much off and
+// keeps the bridge's settings.
+TEST(BridgeSettings, AKeyboardValueNotKnownFallsBackAndKeepsTheRest)
+{
+    const std::string bridge = "bridge=on\nport=40000\norigin=https://desk.example.com\n";
+    const std::pair<std::string, KxBridgeSettings> cases[] = {
+        {"hotkey=i\n", Keyboard(KxHotkey{}, kTypeTemplates[0], false)},  // would take a letter from every program
+        {"hotkey=ctrl+numpad1\n", Keyboard(KxHotkey{}, kTypeTemplates[0], false)},
+        {"hotkey=\n", Keyboard(KxHotkey{}, kTypeTemplates[0], false)},
+        {"hotkey = Alt+Ctrl+K \n", Keyboard({kHotkeyCtrl | kHotkeyAlt, 'K'}, kTypeTemplates[0], false)},
+        {"auto_save=yes\n", Keyboard(kDefaultHotkey, kTypeTemplates[0], false)},
+        {"type_template=\n", Keyboard(kDefaultHotkey, kTypeTemplates[0], false)},
+        {"type_template=\x01{Tab}\n", Keyboard(kDefaultHotkey, kTypeTemplates[0], false)},
+        {"type_template=\xC3\n", Keyboard(kDefaultHotkey, kTypeTemplates[0], false)},  // no UTF-8
+        {std::string("type_template=  ") + u8"{姓名}" + " \nauto_save=on\n",
+         Keyboard(kDefaultHotkey, u8"{姓名}", true)},
+    };
+    for (const auto& [keys, keyboard] : cases)
+    {
+        const std::optional<KxBridgeSettings> read = ParseBridgeSettings(bridge + keys);
+        ASSERT_TRUE(read.has_value()) << keys;
+        KxBridgeSettings expected = keyboard;
+        expected.bEnabled = true;
+        expected.nPort = 40000;
+        expected.origins = {"https://desk.example.com"};
+        EXPECT_EQ(*read, expected) << keys;
+    }
+}
+
+// Blanks at a template's ends would not survive the file: such a template
+// is never kept.
+TEST(BridgeSettings, WhatTheWindowMayKeepIsReadBackWhole)
+{
+    for (const char* tmpl : {u8" {姓名}", u8"{姓名} ", "   "})
+        EXPECT_FALSE(IsTemplateText(tmpl)) << tmpl;
+    KxBridgeSettings settings;
+    settings.typeTemplate = u8"号 {身份证号}{Tab}";
+    EXPECT_EQ(ParseBridgeSettings(FormatBridgeSettings(settings)), settings);
 }
 
 }  // namespace

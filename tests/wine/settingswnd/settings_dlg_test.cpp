@@ -424,6 +424,21 @@ TEST_F(SettingsDlgTest, OkAppliesExactlyTheKeyboardSettingsEdited)
          false,
          {kHotkeyShift, VK_F8},
          kTypeTemplates[0]},
+        // The file would lose the blanks at its ends; blanks alone are empty.
+        {"blanks around",
+         HotkeyField(HOTKEYF_CONTROL | HOTKEYF_ALT, 'J'),
+         -1,
+         "  {身份证号} ",
+         false,
+         {kHotkeyCtrl | kHotkeyAlt, 'J'},
+         u8"{身份证号}"},
+        {"blanks alone",
+         HotkeyField(HOTKEYF_CONTROL | HOTKEYF_ALT, 'J'),
+         -1,
+         "   ",
+         false,
+         {kHotkeyCtrl | kHotkeyAlt, 'J'},
+         kTypeTemplates[0]},
     };
     for (const auto& c : cases)
     {
