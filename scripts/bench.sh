@@ -13,6 +13,8 @@
 #   kxbench_records  the records window over 100,000 records: first rows
 #                    against the same list filled from memory, a keystroke's
 #                    filter, a save with and without the index write
+#   TypingBench      the hotkey to the last character typed in another
+#                    program's field, against the same keys sent straight
 #   bench_bridge.py  the desk bridge: card read to WebSocket event under
 #                    1000 requests a second and 30 sockets, process figures
 #   bench_screen.py  kxbench_labels and kxbench_repaint again with the
@@ -50,6 +52,8 @@ files=$(mktemp -d)
 "$root/scripts/winerun" "$bin/kxbench_records.exe" --names | tr -d '\r' | (cd "$files" && xargs touch)
 run records "$root/scripts/winerun" "$bin/kxbench_records.exe" "$runs" "Z:${files//\//\\}"
 rm -rf "$files"
+run typing "$root/scripts/winerun" "$bin/e2e_tests.exe" --gtest_also_run_disabled_tests \
+  --gtest_filter='TypingBench.*' --gtest_brief=1
 # The desk bridge under load: Python clients on the host (tests/bridge).
 run bridge env KX_BIN_DIR="$root/build/x64/bin" python3 "$root/tests/bridge/bench_bridge.py" --seconds "$seconds"
 run bridge-screen env KX_BIN_DIR="$root/build/x64/bin" python3 "$root/tests/bridge/bench_screen.py" --reads "$reads" --repaints "$repaints"
