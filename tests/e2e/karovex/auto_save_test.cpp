@@ -2,6 +2,8 @@
 // saved as the save button saves it, and listed like any other record.
 #include "records_run.h"
 
+#include <algorithm>
+
 #include "core/texts.h"
 
 using namespace uidrv;
@@ -61,6 +63,27 @@ TEST_F(AutoSaveRun, ACardReadTwiceWithinAMinuteIsSavedOnceAndANewCardAgain)
             return ids == std::vector<std::string>{kIdA, kIdB};
         },
         kWaitMs));
+}
+
+// Switched on in 设置 while the program runs, from the next read on; a card
+// the save button saved a moment ago is not saved again.
+TEST_F(AutoSaveRun, SwitchedOnInTheSettingsItSkipsACardTheButtonJustSaved)
+{
+    UseSettings("");
+    MakeRecordFolder();
+    constexpr size_t kSecondReadOfA = 18;
+    ASSERT_TRUE(Start(CScenario().Card("a", kCardA).Card("b", kCardB).Poll("1:a -2*16 1:a -2*6 1:b -2 repeat")));
+    ASSERT_TRUE(SaveWhenShown(kIdA));
+    const HWND hwndSettings = OpenSettings();
+    ASSERT_NE(hwndSettings, nullptr);
+    ASSERT_TRUE(SendClick(GetDlgItem(hwndSettings, IDC_KEY_AUTOSAVE), kWaitMs));
+    ASSERT_TRUE(SendClick(GetDlgItem(hwndSettings, IDOK), kWaitMs));
+    ASSERT_LT(Calls("VXRC_ReadCard"), kSecondReadOfA) << "switched on too late to tell";
+
+    ASSERT_TRUE(WaitLabel(IDC_ID_NUMBER, kIdB));
+    ASSERT_TRUE(WaitCalls("VXRC_SaveIDCard", 2));
+    ASSERT_TRUE(WaitPollsDone(kSecondReadOfA + 10));
+    EXPECT_EQ(SavedNames(Log()), (std::vector<std::string>{std::string(kIdA) + ".jpg", std::string(kIdB) + ".jpg"}));
 }
 
 // A failed save says so, as the button's does; polling goes on, and the

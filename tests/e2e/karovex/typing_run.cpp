@@ -92,6 +92,25 @@ bool CDeskForm::PumpUntil(const std::function<bool()>& done, DWORD dwMs)
     }
 }
 
+// Under Wine, other programs see a key down (GetAsyncKeyState) only once
+// the window in front has taken its message: the form keeps taking them,
+// as a desk program does while the operator holds the keys.
+bool TypingRun::HoldHotkey(bool bDown, WORD vk)
+{
+    std::string command = "\"" + e2e::ModuleDir() + "\\kxkeys.exe\" " + (bDown ? "down " : "up ") + std::to_string(vk);
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return false;
+    DWORD dwStatus = 1;
+    if (m_form.PumpUntil([&] { return WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; }, kWaitMs))
+        GetExitCodeProcess(pi.hProcess, &dwStatus);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return dwStatus == 0;
+}
+
 void TypingRun::PressHotkey(WORD vk)
 {
     std::vector<INPUT> inputs;

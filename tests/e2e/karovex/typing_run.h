@@ -46,6 +46,9 @@ protected:
     // The hotkey as the operator presses it, from the test's thread: Ctrl
     // and Alt held, the key pressed, all released.
     void PressHotkey(WORD vk = 'I');
+    // Ctrl, Alt and the key held down, or let go, by another program
+    // (kxkeys.exe) while the form takes its messages; true once sent.
+    bool HoldHotkey(bool bDown, WORD vk = 'I');
     // The hand-over log's rows for the keyboard, read from the index.
     std::vector<KxHandoverRow> KeyboardRows() const;
 

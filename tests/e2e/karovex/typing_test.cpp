@@ -93,6 +93,27 @@ TEST_F(TypingRun, NothingIsTypedIntoKarovexsOwnWindows)
     m_form.Pump(2000);
     EXPECT_EQ(WindowText(hwndSearch).value_or("?"), "");
     EXPECT_TRUE(KeyboardRows().empty());
+
+    // The same press with another program in front types the card.
+    ASSERT_TRUE(m_form.Focus());
+    PressHotkey();
+    EXPECT_TRUE(m_form.PumpUntil([&] { return m_form.Field(0) == L"11010519900307128X"; }, kWaitMs));
+}
+
+// Typed while Ctrl and Alt are down, the characters would reach the other
+// program as shortcuts: they wait until the operator lets go.
+TEST_F(TypingRun, TheCardIsTypedOnceTheKeysAreLetGo)
+{
+    UseSettings("");
+    MakeRecordFolder();
+    ASSERT_TRUE(Start(CScenario().Card("x", kCardX).Poll("1:x -2 repeat")));
+    ASSERT_TRUE(WaitLabel(IDC_ID_NUMBER, kIdX));
+    ASSERT_TRUE(m_form.Focus());
+    ASSERT_TRUE(HoldHotkey(true));
+    m_form.Pump(600);
+    EXPECT_EQ(m_form.Field(0), L"") << "typed with the keys still down";
+    ASSERT_TRUE(HoldHotkey(false));
+    EXPECT_TRUE(m_form.PumpUntil([&] { return m_form.Field(0) == L"11010519900307128X"; }, kWaitMs));
 }
 
 // Another program holds Ctrl+Alt+I before Karovex starts: the settings
@@ -126,4 +147,13 @@ TEST_F(TypingRun, ACombinationHeldElsewhereIsSaidAndAnotherChosenInstead)
     ASSERT_TRUE(m_form.Focus());
     PressHotkey('K');
     EXPECT_TRUE(m_form.PumpUntil([&] { return m_form.Field(0) == L"11010519900307128X"; }, kWaitMs));
+
+    // Changed again: the combination left is free for other programs.
+    const HWND hwndAgain = OpenSettings();
+    ASSERT_NE(hwndAgain, nullptr);
+    SendMessageA(GetDlgItem(hwndAgain, IDC_KEY_HOTKEY), HKM_SETHOTKEY, MAKEWORD('L', HOTKEYF_CONTROL | HOTKEYF_ALT), 0);
+    ASSERT_TRUE(SendClick(GetDlgItem(hwndAgain, IDOK), kWaitMs));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(hwndAgain); }, kWaitMs));
+    EXPECT_TRUE(RegisterHotKey(nullptr, 2, MOD_CONTROL | MOD_ALT | MOD_NOREPEAT, 'K'));
+    UnregisterHotKey(nullptr, 2);
 }
