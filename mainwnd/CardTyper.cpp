@@ -70,16 +70,15 @@ bool CCardTyper::OnTimer(UINT_PTR nIdEvent)
 {
     if (nIdEvent != kTypingTimer)
         return false;
-    if (m_bPending && HotkeyKeysDown(m_held) && std::chrono::steady_clock::now() - m_pressedAt < kKeysUpWithin)
+    const bool bKeysDown = HotkeyKeysDown(m_held);
+    if (m_bPending && bKeysDown && std::chrono::steady_clock::now() - m_pressedAt < kKeysUpWithin)
         return true;
     ::KillTimer(m_hWnd, kTypingTimer);
-    if (!m_bPending)
-        return true;
-    m_bPending = false;
-    if (HotkeyKeysDown(m_held))
-        Refuse();
-    else
-        TypeNow();
+    if (m_bPending)
+    {
+        m_bPending = false;
+        bKeysDown ? Refuse() : TypeNow();
+    }
     return true;
 }
 

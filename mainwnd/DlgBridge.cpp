@@ -79,7 +79,7 @@ void CKarovexDlg::OpenSettings()
     if (!m_pBridge)
         return;
     if (!m_pSettingsDlg)
-        m_pSettingsDlg = std::make_unique<CSettingsDlg>(this, *m_pBridge, static_cast<IHotkeyHost&>(*this));
+        m_pSettingsDlg = std::make_unique<CSettingsDlg>(this, *m_pBridge, m_typer);
     m_pSettingsDlg->Show();
 }
 

@@ -3,16 +3,6 @@
 // keeps.
 #include "mainwnd/KarovexDlg.h"
 
-bool CKarovexDlg::TakeHotkey(const KxHotkey& hotkey)
-{
-    return m_typer.TakeHotkey(hotkey);
-}
-
-KxHotkey CKarovexDlg::HeldHotkey() const
-{
-    return m_typer.HeldHotkey();
-}
-
 // A combination another program holds is left alone: the settings window
 // says so and offers another.
 void CKarovexDlg::StartTyping()

@@ -24,7 +24,6 @@
 #include "settingswnd/QuestionDlg.h"
 #include "settingswnd/SettingsDlg.h"
 #include "typing/shown_card.h"
-#include "typing/typing_control.h"
 
 // Sent by the worker to have the holder photo drawn on the UI thread.
 #define WM_KX_DRAW_PHOTO (WM_APP + 1)
@@ -34,7 +33,7 @@
 // first KxStatusWrite.
 #define WM_KX_STATUS_WRITES (WM_APP + 3)
 
-class CKarovexDlg : public CDialogEx, private IReadView, private IHotkeyHost
+class CKarovexDlg : public CDialogEx, private IReadView
 {
 public:
     enum
@@ -110,8 +109,6 @@ private:
     void OpenSettings();
 
     // The hotkey and the automatic save (see DlgTyping.cpp).
-    bool TakeHotkey(const KxHotkey& hotkey) override;
-    KxHotkey HeldHotkey() const override;
     void FollowKeyboardSettings();
 
     HICON m_hIcon;
@@ -154,11 +151,12 @@ private:
     std::unique_ptr<CDeskBridge> m_pDeskBridge;
     IBridgeControl* m_pBridge = nullptr;  // m_pDeskBridge's face, or null
     CBridgeTitle m_bridgeTitle;
-    std::unique_ptr<CSettingsDlg> m_pSettingsDlg;  // made when 设置 is first chosen
-    std::unique_ptr<CQuestionDlg> m_pQuestionDlg;  // made with the first question
-    // The card on screen for the hotkey, which types it; written by the worker.
+    // The card on screen for the hotkey, which types it; written by the
+    // worker. Before the settings window, which takes the hotkey from it.
     CShownCard m_shownCard;
     CCardTyper m_typer{m_shownCard};
+    std::unique_ptr<CSettingsDlg> m_pSettingsDlg;  // made when 设置 is first chosen
+    std::unique_ptr<CQuestionDlg> m_pQuestionDlg;  // made with the first question
     // Last, so that they go first: the worker is joined before the library
     // it calls and the labels it writes are destroyed.
     CReaderLibrary m_reader;

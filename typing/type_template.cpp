@@ -1,6 +1,7 @@
 #include "typing/type_template.h"
 
 #include <cstdint>
+#include <optional>
 
 const char* const kTypeTemplates[kTypeTemplateCount] = {
     u8"{身份证号}",
@@ -64,24 +65,25 @@ std::string TypedBirthDate(const std::string& raw)
     return raw.substr(0, 4) + "-" + raw.substr(4, 2) + "-" + raw.substr(6, 2);
 }
 
-// The text of a field named in braces, or null for a name we do not know.
-const std::string* FieldText(std::string_view name, const KxTypedCard& card, std::string& birth)
+// The fields typed as the window shows them; the birth date is formatted.
+constexpr struct
 {
-    if (name == u8"姓名")
-        return &card.name;
-    if (name == u8"性别")
-        return &card.sex;
-    if (name == u8"民族")
-        return &card.nation;
+    const char* pszName;
+    std::string KxTypedCard::*pText;
+} kShownFields[] = {
+    {u8"姓名", &KxTypedCard::name},    {u8"性别", &KxTypedCard::sex},          {u8"民族", &KxTypedCard::nation},
+    {u8"住址", &KxTypedCard::address}, {u8"身份证号", &KxTypedCard::idNumber}, {u8"签发机关", &KxTypedCard::issuer},
+};
+
+// The text of a field named in braces; none for a name we do not know.
+std::optional<std::string> FieldText(std::string_view name, const KxTypedCard& card)
+{
     if (name == u8"出生日期")
-        return &(birth = TypedBirthDate(card.birthDate));
-    if (name == u8"住址")
-        return &card.address;
-    if (name == u8"身份证号")
-        return &card.idNumber;
-    if (name == u8"签发机关")
-        return &card.issuer;
-    return nullptr;
+        return TypedBirthDate(card.birthDate);
+    for (const auto& field : kShownFields)
+        if (name == field.pszName)
+            return card.*field.pText;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -118,7 +120,6 @@ bool IsTemplateText(std::string_view text)
 std::u16string ExpandTemplate(std::string_view tmpl, const KxTypedCard& card)
 {
     std::u16string keys;
-    std::string birth;
     while (!tmpl.empty())
     {
         const std::size_t open = tmpl.find('{');
@@ -132,8 +133,8 @@ std::u16string ExpandTemplate(std::string_view tmpl, const KxTypedCard& card)
         const std::string_view name = tmpl.substr(open + 1, close - open - 1);
         if (name == "Tab")
             keys += u'\t';
-        else if (const std::string* pText = FieldText(name, card, birth))
-            keys += PrintableUtf16(*pText);
+        else if (const std::optional<std::string> text = FieldText(name, card))
+            keys += PrintableUtf16(*text);
         else
             keys += PrintableUtf16(tmpl.substr(open, close - open + 1));  // not ours: typed as it stands
         tmpl.remove_prefix(close + 1);
