@@ -113,6 +113,7 @@ KxBridgeStatus CDeskBridge::Status() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
     KxBridgeStatus status = m_status;
+    status.bCannotSave = m_file.CannotSave();
     if (status.bListening && status.problem.empty() && !m_audit.Problem().empty())
         status.problem = kTxtBridgeAuditDown;
     return status;
@@ -139,6 +140,17 @@ void CDeskBridge::Answer(const std::string& origin, bool bAllow)
         settings.origins.push_back(origin);
         Apply(settings);
     }
+}
+
+std::vector<std::string> CDeskBridge::UnansweredOrigins() const
+{
+    return m_questions.Unanswered();
+}
+
+KxSettingsLocks CDeskBridge::Locks() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_locks;
 }
 
 bool CDeskBridge::NoteTyped(const std::string& strIdNumber)

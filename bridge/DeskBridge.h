@@ -40,6 +40,8 @@ public:
     std::vector<KxHandoverRow> RecentHandovers(int nLimit) const override;
     std::optional<std::string> NextQuestion() override;
     void Answer(const std::string& origin, bool bAllow) override;
+    std::vector<std::string> UnansweredOrigins() const override;
+    KxSettingsLocks Locks() const override;
 
     // The hotkey about to type a card into another program: logged as the
     // keyboard's hand-over. False when it cannot be logged now: then
@@ -68,6 +70,7 @@ private:
     mutable std::mutex m_lock;
     std::condition_variable m_wake;
     KxBridgeSettings m_settings;                // as last applied
+    KxSettingsLocks m_locks;                    // what the administrator's policy decides
     std::optional<KxBridgeSettings> m_pending;  // for the control thread
     bool m_bPendingSave = false;                // and whether it keeps them in the file
     KxBridgeStatus m_status;

@@ -24,6 +24,9 @@ public:
     bool Save(const KxBridgeSettings& settings) const;
     // After Load: where a broken file went, or empty.
     const std::wstring& SetAsidePath() const { return m_strSetAside; }
+    // After Load: the user's file could not be read, so nothing is written
+    // over it in this run (what the operator applies lasts until the end).
+    bool CannotSave() const { return m_bKeepOff; }
 
 private:
     std::wstring m_strDir;       // ends with a backslash; empty when unknown

@@ -15,6 +15,10 @@ struct KxBridgeStatus
     bool bOn = false;         // switched on in the settings
     bool bListening = false;  // serving on the port
     std::string problem;      // one line for the settings window, code page 936; empty when none
+    // The user's settings file could not be read at start (held by another
+    // program): this run uses the least settings and what is applied lasts
+    // only until Karovex ends.
+    bool bCannotSave = false;
 };
 
 class IBridgeControl
@@ -37,6 +41,14 @@ public:
     // The operator's answer: allowed origins are added to the settings and
     // kept; a refused one is not asked again in this run.
     virtual void Answer(const std::string& origin, bool bAllow) = 0;
+    // Origins asked about in this run that were refused or not answered
+    // (yet), oldest first: the settings window lists them, and allowing one
+    // there is Answer(origin, true).
+    virtual std::vector<std::string> UnansweredOrigins() const = 0;
+
+    // The settings an administrator's policy decides. Settings() already
+    // holds the policy's values for them, and Apply keeps those.
+    virtual KxSettingsLocks Locks() const = 0;
 
 protected:
     ~IBridgeControl() = default;

@@ -32,6 +32,22 @@ struct KxBridgeSettings
     bool operator!=(const KxBridgeSettings& other) const { return !(*this == other); }
 };
 
+// Which settings an administrator's policy decides: their controls in the
+// settings window are disabled and say so, and what the operator applies
+// leaves them as the policy has them.
+struct KxSettingsLocks
+{
+    bool bEnabled = false;
+    bool bPort = false;
+    bool bOrigins = false;
+    bool bLifetime = false;
+    bool bHotkey = false;
+    bool bTemplate = false;
+    bool bAutoSave = false;
+
+    bool Any() const { return bEnabled || bPort || bOrigins || bLifetime || bHotkey || bTemplate || bAutoSave; }
+};
+
 // None when the text is not a settings file we wrote (a line that is not
 // key=value, a value of the bridge's out of range, an origin that does not
 // parse). Unknown keys are kept out but are no fault (a newer program may

@@ -32,6 +32,7 @@ bool COriginQuestions::Offer(const std::string& origin)
         return false;
     ++m_nOffered;
     m_queue.push_back(origin);
+    m_vecAsked.push_back(origin);
     return true;
 }
 
@@ -49,7 +50,14 @@ std::optional<std::string> COriginQuestions::Next()
 // from the settings now, a refused one is not asked again in this run.
 void COriginQuestions::Answered(const std::string& origin, bool bAllow)
 {
-    (void)bAllow;
     std::lock_guard<std::mutex> guard(m_lock);
     m_queue.erase(std::remove(m_queue.begin(), m_queue.end(), origin), m_queue.end());
+    if (bAllow)
+        m_vecAsked.erase(std::remove(m_vecAsked.begin(), m_vecAsked.end(), origin), m_vecAsked.end());
+}
+
+std::vector<std::string> COriginQuestions::Unanswered() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_vecAsked;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 // At most one question per site and three per run: a page cannot nag the
 // operator, nor change its port or scheme to ask again. A site is the
@@ -29,10 +30,13 @@ public:
     // The operator's answer; a question answered before it was shown
     // leaves the queue.
     void Answered(const std::string& origin, bool bAllow);
+    // Origins asked about (queued or shown) and not allowed, oldest first.
+    std::vector<std::string> Unanswered() const;
 
 private:
-    std::mutex m_lock;
+    mutable std::mutex m_lock;
     std::deque<std::string> m_queue;
+    std::vector<std::string> m_vecAsked;  // every origin offered, in order; allowed ones leave
     std::set<std::string> m_setSites;  // every site asked about, or queued, in this run
     int m_nOffered = 0;
 };

@@ -34,12 +34,16 @@ public:
         return origin;
     }
     void Answer(const std::string& origin, bool bAllow) override { m_vecAnswers.emplace_back(origin, bAllow); }
+    std::vector<std::string> UnansweredOrigins() const override { return m_vecUnanswered; }
+    KxSettingsLocks Locks() const override { return m_locks; }
 
     KxBridgeSettings m_settings;
     KxBridgeStatus m_status;
     std::string m_newToken = "5e11ab1e0000000000000000000000aa";
     std::vector<KxHandoverRow> m_vecHandovers;
     std::deque<std::string> m_questions;
+    std::vector<std::string> m_vecUnanswered;
+    KxSettingsLocks m_locks;
 
     std::vector<KxBridgeSettings> m_vecApplied;
     std::vector<std::pair<std::string, bool>> m_vecAnswers;
