@@ -23,41 +23,79 @@ std::string SiteOf(std::string_view origin)
 
 }  // namespace
 
+int COriginQuestions::CountLocked(EState state) const
+{
+    return static_cast<int>(std::count_if(m_vecEntries.begin(), m_vecEntries.end(),
+                                          [state](const SEntry& e) { return e.state == state; }));
+}
+
+// A listed origin asked about now keeps its place in the list; the question
+// names the origin asking now (the same site, maybe another port).
 bool COriginQuestions::Offer(const std::string& origin)
 {
     if (!IsHttpsOrigin(origin))
         return false;
+    std::string site = SiteOf(origin);
     std::lock_guard<std::mutex> guard(m_lock);
-    if (m_nOffered >= kMaxQuestionsPerRun || !m_setSites.insert(SiteOf(origin)).second)
+    if (m_setAllowedSites.count(site))
         return false;
-    ++m_nOffered;
-    m_queue.push_back(origin);
-    m_vecAsked.push_back(origin);
-    return true;
+    auto it = std::find_if(m_vecEntries.begin(), m_vecEntries.end(), [&](const SEntry& e) { return e.site == site; });
+    if (it != m_vecEntries.end() && it->state != EState::Listed)
+        return false;
+    const bool bRoom = CountLocked(EState::Queued) + CountLocked(EState::Shown) < kMaxWaiting;
+    if (it != m_vecEntries.end())
+    {
+        if (!bRoom)
+            return false;
+        it->origin = origin;
+        it->state = EState::Queued;
+        return true;
+    }
+    if (!bRoom && CountLocked(EState::Listed) >= kMaxListed)
+        return false;
+    m_vecEntries.push_back({origin, std::move(site), bRoom ? EState::Queued : EState::Listed});
+    return bRoom;
 }
 
 std::optional<std::string> COriginQuestions::Next()
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    if (m_queue.empty())
-        return std::nullopt;
-    std::string origin = std::move(m_queue.front());
-    m_queue.pop_front();
-    return origin;
+    for (SEntry& e : m_vecEntries)
+        if (e.state == EState::Shown)
+            e.state = EState::Closed;
+    for (SEntry& e : m_vecEntries)
+        if (e.state == EState::Queued)
+        {
+            e.state = EState::Shown;
+            return e.origin;
+        }
+    return std::nullopt;
 }
 
-// Allowed or refused, the site stays counted: an allowed origin is served
-// from the settings now, a refused one is not asked again in this run.
+// Allowed, the site is served from the settings now and leaves the list;
+// refused, it stays listed and is not asked again in this run.
 void COriginQuestions::Answered(const std::string& origin, bool bAllow)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_queue.erase(std::remove(m_queue.begin(), m_queue.end(), origin), m_queue.end());
-    if (bAllow)
-        m_vecAsked.erase(std::remove(m_vecAsked.begin(), m_vecAsked.end(), origin), m_vecAsked.end());
+    auto it =
+        std::find_if(m_vecEntries.begin(), m_vecEntries.end(), [&](const SEntry& e) { return e.origin == origin; });
+    if (it == m_vecEntries.end())
+        return;
+    if (!bAllow)
+    {
+        it->state = EState::Closed;
+        return;
+    }
+    m_setAllowedSites.insert(it->site);
+    m_vecEntries.erase(it);
 }
 
 std::vector<std::string> COriginQuestions::Unanswered() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    return m_vecAsked;
+    std::vector<std::string> origins;
+    origins.reserve(m_vecEntries.size());
+    for (const SEntry& e : m_vecEntries)
+        origins.push_back(e.origin);
+    return origins;
 }
