@@ -13,10 +13,13 @@
 BEGIN_MESSAGE_MAP(CQuestionDlg, CDialogEx)
     ON_BN_CLICKED(IDC_ASK_ALLOW, &CQuestionDlg::OnBnClickedAllow)
     ON_BN_CLICKED(IDC_ASK_DENY, &CQuestionDlg::OnBnClickedDeny)
+    ON_MESSAGE(WM_TIMER, &CQuestionDlg::OnTimer)
 END_MESSAGE_MAP()
 
 namespace
 {
+
+constexpr UINT_PTR kArmTimer = 1;
 
 // Lines of text that each fit cxMax with the context's font. An origin has
 // no spaces and may be longer than a line: it is broken between any two
@@ -68,6 +71,19 @@ void CQuestionDlg::OnQuestionPosted()
         return;
     }
     ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
+    ::SetTimer(m_hWnd, kArmTimer, kArmDelayMs, nullptr);
+}
+
+// The buttons' first second is counted from the window's appearance; the
+// timer is its own (the buttons are armed once, then it stops).
+LRESULT CQuestionDlg::OnTimer(WPARAM wParam, LPARAM)
+{
+    if (wParam != kArmTimer)
+        return Default();
+    ::KillTimer(m_hWnd, kArmTimer);
+    m_btnAllow.Arm();
+    m_btnDeny.Arm();
+    return 0;
 }
 
 // FALSE: the dialog manager must not put the focus on a control, which
@@ -81,7 +97,7 @@ BOOL CQuestionDlg::OnInitDialog()
     ::SetDlgItemTextA(m_hWnd, IDC_ASK_ALLOW, kTxtAskAllow);
     ::SetDlgItemTextA(m_hWnd, IDC_ASK_DENY, kTxtAskDeny);
     FitText();
-    PlaceOverOwner();
+    PlaceInCorner(m_hWnd, m_pOwner ? m_pOwner->m_hWnd : nullptr);
     return FALSE;
 }
 
@@ -122,12 +138,6 @@ void CQuestionDlg::FitText()
     GetWindowRect(&rc);
     ::SetWindowPos(m_hWnd, nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top + dy,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-// Centred over the main window, inside the work area of its screen.
-void CQuestionDlg::PlaceOverOwner()
-{
-    CenterOverOwner(m_hWnd, m_pOwner ? m_pOwner->m_hWnd : nullptr);
 }
 
 void CQuestionDlg::OnBnClickedAllow()

@@ -1,6 +1,7 @@
 // The origin question: shown without taking the activation or the focus,
-// no default button, the whole origin, one answer per question, one
-// question at a time.
+// in a corner away from the main window's centre, deaf to the mouse and
+// keys for its first second, no default button, the whole origin, one
+// answer per question, one question at a time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,12 +9,39 @@
 
 #include "fake_bridge.h"
 #include "settingswnd/QuestionDlg.h"
+#include "settingswnd/WindowPlace.h"
 #include "test_windows.h"
+#include "uiinput.h"
 
 namespace
 {
 
 const char kOrigin[] = "https://desk.example.com";
+using Answers = std::vector<std::pair<std::string, bool>>;
+
+POINT CentreOf(HWND hWnd)
+{
+    RECT rc;
+    ::GetWindowRect(hWnd, &rc);
+    return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+}
+
+// The left button as the operator presses or lets it go: real input, to
+// whatever window is under the pointer.
+void MouseButton(bool bDown)
+{
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = bDown ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    ::SendInput(1, &in, sizeof in);
+}
+
+// A key as the button would get it, were it focused (it never is: only a
+// message posted to it brings one).
+void PostKey(HWND hWnd, WPARAM vk, bool bDown)
+{
+    ::PostMessageA(hWnd, bDown ? WM_KEYDOWN : WM_KEYUP, vk, bDown ? 0x00390001 : 0xC0390001);
+}
 
 class QuestionDlgTest : public ::testing::Test
 {
@@ -33,6 +61,16 @@ protected:
         return m_pDlg->m_hWnd;
     }
 
+    // Past the buttons' first second.
+    static void WaitArmed() { Pump(CQuestionDlg::kArmDelayMs + 150); }
+
+    HWND AskArmed(const std::string& origin)
+    {
+        const HWND hDlg = Ask(origin);
+        WaitArmed();
+        return hDlg;
+    }
+
     CFakeBridge m_bridge;
     CHostDlg m_host;
     std::unique_ptr<CQuestionDlg> m_pDlg;
@@ -46,9 +84,10 @@ TEST_F(QuestionDlgTest, ShowsWithoutTakingTheActivationOrTheFocus)
     page.Open();
     ASSERT_EQ(::GetActiveWindow(), page.m_hWnd);
     ASSERT_EQ(::GetFocus(), page.Edit());
-    const HWND hDlg = Ask(kOrigin);
+    const HWND hDlg = AskArmed(kOrigin);
     ASSERT_TRUE(hDlg);
     EXPECT_TRUE(::IsWindowVisible(hDlg));
+    EXPECT_TRUE(::GetWindowLongPtrA(hDlg, GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_EQ(::GetWindow(hDlg, GW_OWNER), m_host.m_hWnd);
     EXPECT_EQ(::GetActiveWindow(), page.m_hWnd);
     EXPECT_EQ(::GetForegroundWindow(), page.m_hWnd);
@@ -75,7 +114,7 @@ TEST_F(QuestionDlgTest, ShowsWithoutTakingTheActivationOrTheFocus)
 
 TEST_F(QuestionDlgTest, HasNoDefaultButtonAndNeitherEnterNorEscapeAnswers)
 {
-    const HWND hDlg = Ask(kOrigin);
+    const HWND hDlg = AskArmed(kOrigin);
     for (HWND hChild = ::GetWindow(hDlg, GW_CHILD); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT))
     {
         const LONG_PTR style = ::GetWindowLongPtrA(hChild, GWL_STYLE);
@@ -112,7 +151,7 @@ TEST_F(QuestionDlgTest, ShowsTheWholeOriginOnLinesThatFit)
     for (const std::string& origin : origins)
     {
         SCOPED_TRACE(origin);
-        const HWND hDlg = Ask(origin);
+        const HWND hDlg = AskArmed(origin);
         ASSERT_TRUE(hDlg);
         const HWND hText = ::GetDlgItem(hDlg, IDC_ASK_TEXT);
         std::string shown = TextOf(hText);
@@ -166,7 +205,7 @@ TEST_F(QuestionDlgTest, EachButtonAnswersOnce)
         SCOPED_TRACE(b.nID);
         m_bridge.m_vecAnswers.clear();
         m_host.m_nQuestionPosts = 0;
-        const HWND hDlg = Ask(kOrigin);
+        const HWND hDlg = AskArmed(kOrigin);
         const HWND hButton = ::GetDlgItem(hDlg, b.nID);
         // A double click: the second press and release are queued already
         // when the first answers.
@@ -187,7 +226,7 @@ TEST_F(QuestionDlgTest, OneQuestionAtATimeAndTheNextAfterTheAnswer)
     m_bridge.m_questions = {kOrigin, "https://second.example.com"};
     m_pDlg->OnQuestionPosted();
     m_pDlg->OnQuestionPosted();  // the bridge posted twice
-    Pump(30);
+    WaitArmed();
     EXPECT_EQ(m_bridge.m_nQuestionsTaken, 1);
     EXPECT_EQ(m_pDlg->Origin(), kOrigin);
     const HWND hFirst = m_pDlg->m_hWnd;
@@ -195,7 +234,7 @@ TEST_F(QuestionDlgTest, OneQuestionAtATimeAndTheNextAfterTheAnswer)
     ClickLikeTheMouse(::GetDlgItem(hFirst, IDC_ASK_DENY));
     EXPECT_EQ(m_host.m_nQuestionPosts, 1);
     m_pDlg->OnQuestionPosted();  // as the main window does on that message
-    Pump(30);
+    WaitArmed();
     EXPECT_EQ(m_pDlg->Origin(), "https://second.example.com");
     EXPECT_TRUE(::IsWindowVisible(m_pDlg->m_hWnd));
 
@@ -205,6 +244,174 @@ TEST_F(QuestionDlgTest, OneQuestionAtATimeAndTheNextAfterTheAnswer)
     EXPECT_EQ(m_pDlg->m_hWnd, nullptr);
     EXPECT_EQ(m_bridge.m_vecAnswers,
               (std::vector<std::pair<std::string, bool>>{{kOrigin, false}, {"https://second.example.com", true}}));
+}
+
+// A page lures a click (or a double click) where the question appears, a
+// moment after its first request: a real click 50 ms after the window
+// appears answers nothing, and the buttons look inactive until their first
+// second is over; then a click answers.
+TEST_F(QuestionDlgTest, TakesNoClickDuringItsFirstSecondAndLooksInactiveMeanwhile)
+{
+    m_bridge.m_questions.push_back(kOrigin);
+    m_pDlg->OnQuestionPosted();
+    const DWORD dwShown = ::GetTickCount();
+    const HWND hDlg = m_pDlg->m_hWnd;
+    ASSERT_TRUE(hDlg);
+    const HWND hAllow = ::GetDlgItem(hDlg, IDC_ASK_ALLOW);
+    EXPECT_FALSE(::IsWindowEnabled(hAllow));
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(hDlg, IDC_ASK_DENY)));
+    ASSERT_TRUE(uidrv::MoveMouse(CentreOf(hAllow)));
+    Pump(static_cast<int>(50 - std::min<DWORD>(50, ::GetTickCount() - dwShown)));
+    for (bool bDown : {true, false, true, false})  // a double click
+        MouseButton(bDown);
+    Pump(100);
+    ASSERT_LT(::GetTickCount() - dwShown, CQuestionDlg::kArmDelayMs / 2);  // the clicks came early
+    EXPECT_TRUE(::IsWindow(hDlg));
+    EXPECT_TRUE(m_bridge.m_vecAnswers.empty());
+
+    WaitArmed();
+    EXPECT_TRUE(m_bridge.m_vecAnswers.empty());  // nor were they kept for later
+    EXPECT_TRUE(::IsWindowEnabled(hAllow));
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(hDlg, IDC_ASK_DENY)));
+    ASSERT_TRUE(uidrv::MouseClickAt(CentreOf(hAllow)));
+    Pump(100);
+    EXPECT_FALSE(::IsWindow(hDlg));
+    EXPECT_EQ(m_bridge.m_vecAnswers, (Answers{{kOrigin, true}}));
+}
+
+// A press held from before the window appeared, or from its first second,
+// and let go over a button once the buttons take clicks: nothing. The
+// buttons take the next click.
+TEST_F(QuestionDlgTest, APressBegunBeforeTheButtonsTookClicksIsIgnoredWhenLetGo)
+{
+    for (const bool bBeforeShown : {true, false})
+    {
+        SCOPED_TRACE(bBeforeShown ? "pressed before it appeared" : "pressed in its first second");
+        m_bridge.m_vecAnswers.clear();
+        if (bBeforeShown)
+        {
+            RECT rcHost;
+            ::GetWindowRect(m_host.m_hWnd, &rcHost);
+            ASSERT_TRUE(uidrv::MoveMouse({rcHost.right - 20, rcHost.bottom - 20}));
+            MouseButton(true);
+            Pump(30);
+        }
+        const HWND hDlg = Ask(kOrigin);
+        ASSERT_TRUE(hDlg);
+        const HWND hDeny = ::GetDlgItem(hDlg, IDC_ASK_DENY);
+        ASSERT_TRUE(uidrv::MoveMouse(CentreOf(hDeny)));  // held, moved over the button
+        if (!bBeforeShown)
+            MouseButton(true);
+        WaitArmed();
+        MouseButton(false);
+        Pump(100);
+        EXPECT_TRUE(::IsWindow(hDlg));
+        EXPECT_TRUE(m_bridge.m_vecAnswers.empty());
+        ASSERT_TRUE(uidrv::MouseClickAt(CentreOf(hDeny)));
+        Pump(100);
+        EXPECT_FALSE(::IsWindow(hDlg));
+        EXPECT_EQ(m_bridge.m_vecAnswers, (Answers{{kOrigin, false}}));
+    }
+}
+
+// The window never has the focus, so only a key posted to a button reaches
+// it: in the first second Space answers nothing, nor does a Space pressed
+// then and let go (or still repeating) after it; a Space pressed later does,
+// as on any button.
+TEST_F(QuestionDlgTest, TakesNoKeyDuringItsFirstSecond)
+{
+    const HWND hDlg = Ask(kOrigin);
+    const HWND hAllow = ::GetDlgItem(hDlg, IDC_ASK_ALLOW);
+    for (const bool bDown : {true, false, true})
+        PostKey(hAllow, VK_SPACE, bDown);
+    Pump(50);
+    EXPECT_TRUE(m_bridge.m_vecAnswers.empty());
+    WaitArmed();
+    ::PostMessageA(hAllow, WM_KEYDOWN, VK_SPACE, 0x40390001);  // held: the key repeats
+    PostKey(hAllow, VK_SPACE, false);
+    Pump(50);
+    EXPECT_TRUE(::IsWindow(hDlg));
+    EXPECT_TRUE(m_bridge.m_vecAnswers.empty());
+
+    for (const bool bDown : {true, false})
+        PostKey(hAllow, VK_SPACE, bDown);
+    Pump(50);
+    EXPECT_FALSE(::IsWindow(hDlg));
+    EXPECT_EQ(m_bridge.m_vecAnswers, (Answers{{kOrigin, true}}));
+}
+
+// Where the operator is not already clicking: in a corner of the work area
+// of the main window's screen, never over the main window's centre nor
+// under the pointer.
+TEST_F(QuestionDlgTest, AppearsInACornerOfTheWorkAreaAwayFromTheMainWindowsCentre)
+{
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    ::GetMonitorInfoA(::MonitorFromWindow(m_host.m_hWnd, MONITOR_DEFAULTTONEAREST), &info);
+    const RECT& wa = info.rcWork;
+    RECT rcHost;
+    ::GetWindowRect(m_host.m_hWnd, &rcHost);
+    const SIZE host{rcHost.right - rcHost.left, rcHost.bottom - rcHost.top};
+    const struct
+    {
+        const char* pszCase;
+        POINT ptHostCentre;
+        bool bBottomRight;
+    } cases[] = {{"the main window where it opens", CentreOf(m_host.m_hWnd), true},
+                 {"the main window's centre in the bottom right corner", {wa.right - 40, wa.bottom - 30}, false},
+                 {"the main window's centre in the bottom left corner", {wa.left + 40, wa.bottom - 30}, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszCase);
+        ::SetWindowPos(m_host.m_hWnd, nullptr, c.ptHostCentre.x - host.cx / 2, c.ptHostCentre.y - host.cy / 2, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        const POINT ptCentre = CentreOf(m_host.m_hWnd);
+        ASSERT_TRUE(uidrv::MoveMouse(ptCentre));  // the operator clicks on the main window
+        const HWND hDlg = Ask(kOrigin);
+        ASSERT_TRUE(hDlg);
+        RECT rc;
+        ::GetWindowRect(hDlg, &rc);
+        EXPECT_TRUE(rc.left >= wa.left && rc.top >= wa.top && rc.right <= wa.right && rc.bottom <= wa.bottom);
+        EXPECT_FALSE(::PtInRect(&rc, ptCentre));
+        // At a corner: within a small margin of two of the work area's edges.
+        const bool bRight = wa.right - rc.right <= 16, bLeft = rc.left - wa.left <= 16;
+        const bool bBottom = wa.bottom - rc.bottom <= 16, bTop = rc.top - wa.top <= 16;
+        EXPECT_TRUE((bRight || bLeft) && (bBottom || bTop));
+        EXPECT_EQ(bRight && bBottom, c.bBottomRight);
+        ::DestroyWindow(hDlg);
+        m_bridge.Answer(kOrigin, false);
+    }
+}
+
+// The corner chosen, as a table: the work area 0..400 square, the window
+// 300 x 150 (12 pixels from the edges) unless said.
+TEST(CornerRect, TheFirstCornerThatCoversNoPointAndNeverTheFirstPointWhileOneCan)
+{
+    const RECT wa{0, 0, 400, 400};
+    const POINT br{88, 238}, bl{12, 238}, tr{88, 12}, tl{12, 12};
+    const struct
+    {
+        const char* pszCase;
+        std::vector<POINT> avoid;
+        POINT expected;
+        SIZE size;
+    } cases[] = {
+        {"nothing to avoid", {}, br, {300, 150}},
+        {"the centre bottom right", {{380, 380}}, bl, {300, 150}},
+        {"the centre bottom right, the pointer bottom left", {{380, 380}, {20, 380}}, tr, {300, 150}},
+        {"the centre along the bottom, the pointer top right", {{200, 300}, {350, 100}}, tl, {300, 150}},
+        {"no corner avoids both: the centre is avoided", {{200, 300}, {200, 100}}, tr, {300, 150}},
+        {"the centre under every corner", {{200, 200}}, {88, 88}, {300, 300}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszCase);
+        const RECT rc = CornerRect(wa, c.size, c.avoid.data(), static_cast<int>(c.avoid.size()));
+        EXPECT_EQ(rc.left, c.expected.x);
+        EXPECT_EQ(rc.top, c.expected.y);
+        EXPECT_EQ(rc.right - rc.left, c.size.cx);
+        EXPECT_EQ(rc.bottom - rc.top, c.size.cy);
+    }
 }
 
 }  // namespace
