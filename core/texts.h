@@ -113,6 +113,13 @@ inline constexpr char kTxtSetHotkeyTaken[] = "%s 已被其他程序占用，请�
 inline constexpr char kTxtSetHotkeyBad[] = "快捷键应为 Ctrl 或 Alt 加字母或数字，或 F1 至 F24";
 inline constexpr char kTxtSetTemplateBad[] = "输入内容不能为空，也不能超过 512 个字节";
 inline constexpr char kTxtSetClientKeyboard[] = "键盘";
+// A setting an administrator's policy decides: beside its control, or
+// after its group's title.
+inline constexpr char kTxtSetLocked[] = "由管理员设置";
+inline constexpr char kTxtSetOriginsLocked[] = "允许读取的网页（来源）：由管理员设置";
+inline constexpr char kTxtSetAsked[] = "本次运行中已拒绝或未回答的网页：";
+inline constexpr char kTxtSetAllowAsked[] = "允许";
+inline constexpr char kTxtSetCannotSave[] = "设置文件被其他程序占用，更改只在本次运行中有效";
 inline constexpr char kTxtSetOk[] = "确定";
 inline constexpr char kTxtSetCancel[] = "取消";
 

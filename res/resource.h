@@ -78,6 +78,18 @@
 #define IDC_KEY_TEMPLATE_LABEL 1221
 #define IDC_KEY_TEMPLATE 1222
 #define IDC_KEY_AUTOSAVE 1223
+// 由管理员设置 beside a control whose setting a policy decides (hidden otherwise).
+#define IDC_BRG_ENABLE_LOCK 1224
+#define IDC_BRG_PORT_LOCK 1225
+#define IDC_KEY_HOTKEY_LOCK 1226
+#define IDC_KEY_TEMPLATE_LOCK 1227
+#define IDC_KEY_AUTOSAVE_LOCK 1228
+// The origins asked about in this run and not allowed, and 允许 for one.
+#define IDC_BRG_ASKED_LABEL 1229
+#define IDC_BRG_ASKED 1230
+#define IDC_BRG_ASKED_ALLOW 1231
+// Changes cannot be saved (the settings file is held by another program).
+#define IDC_BRG_SAVE_NOTE 1232
 
 // The question window (IDD_BRIDGE_QUESTION): no IDOK, no IDCANCEL.
 #define IDC_ASK_TEXT 1250

@@ -14,6 +14,8 @@ BEGIN_MESSAGE_MAP(CSettingsDlg, CDialogEx)
     ON_CONTROL(LBN_SELCHANGE, IDC_BRG_ORIGINS, &CSettingsDlg::OnLbnSelchangeOrigins)
     ON_BN_CLICKED(IDC_BRG_ORIGIN_ADD, &CSettingsDlg::OnBnClickedAddOrigin)
     ON_BN_CLICKED(IDC_BRG_ORIGIN_REMOVE, &CSettingsDlg::OnBnClickedRemoveOrigin)
+    ON_CONTROL(LBN_SELCHANGE, IDC_BRG_ASKED, &CSettingsDlg::OnLbnSelchangeAsked)
+    ON_BN_CLICKED(IDC_BRG_ASKED_ALLOW, &CSettingsDlg::OnBnClickedAllowAsked)
     ON_BN_CLICKED(IDC_BRG_TOKEN_COPY, &CSettingsDlg::OnBnClickedCopyToken)
     ON_BN_CLICKED(IDC_BRG_TOKEN_NEW, &CSettingsDlg::OnBnClickedNewToken)
     ON_NOTIFY(LVN_GETDISPINFOA, IDC_BRG_HANDOVERS, &CSettingsDlg::OnGetDispInfo)
@@ -83,6 +85,7 @@ BOOL CSettingsDlg::OnInitDialog()
     CreateColumns();
 
     const KxBridgeSettings settings = m_bridge.Settings();
+    m_locks = m_bridge.Locks();
     ::CheckDlgButton(m_hWnd, IDC_BRG_ENABLE, settings.bEnabled ? BST_CHECKED : BST_UNCHECKED);
     ::SetDlgItemInt(m_hWnd, IDC_BRG_PORT, static_cast<UINT>(settings.nPort), FALSE);
     m_vecOrigins = settings.origins;
@@ -95,12 +98,16 @@ BOOL CSettingsDlg::OnInitDialog()
     SetNote(IDC_BRG_TOKEN_NOTE, "");
     m_vecHandovers.clear();
     RefreshHandovers();
+    m_vecAsked.clear();
+    RefreshAsked();
+    ShowLocks();
     ShowStatus();
+    ShowSaveNote();
     EnableButtons();
     PlaceWindow();
     m_nTicks = 0;
     ::SetTimer(m_hWnd, kStatusTimer, kStatusPeriodMs, nullptr);
-    return TRUE;  // the check box has the focus: the first thing to decide
+    return TRUE;  // the check box has the focus (the next control when it is disabled)
 }
 
 void CSettingsDlg::SetTexts()
@@ -122,6 +129,8 @@ void CSettingsDlg::SetTexts()
                  {IDC_KEY_HOTKEY_LABEL, kTxtSetHotkey},
                  {IDC_KEY_TEMPLATE_LABEL, kTxtSetTemplate},
                  {IDC_KEY_AUTOSAVE, kTxtSetAutoSave},
+                 {IDC_BRG_ASKED_LABEL, kTxtSetAsked},
+                 {IDC_BRG_ASKED_ALLOW, kTxtSetAllowAsked},
                  {IDC_BRG_HANDOVERS_GROUP, kTxtSetHandovers},
                  {IDOK, kTxtSetOk},
                  {IDCANCEL, kTxtSetCancel}};
@@ -153,6 +162,31 @@ void CSettingsDlg::CreateColumns()
         m_list.InsertColumn(i, kTxtSetColumns[i], nWidths[i]);
 }
 
+// The origins' list stays enabled, so that a long list set by policy can
+// still be scrolled and read; what would change it is disabled.
+void CSettingsDlg::ShowLocks()
+{
+    const struct
+    {
+        bool bLocked;
+        int nControl;
+        int nNote;
+    } locks[] = {{m_locks.bEnabled, IDC_BRG_ENABLE, IDC_BRG_ENABLE_LOCK},
+                 {m_locks.bPort, IDC_BRG_PORT, IDC_BRG_PORT_LOCK},
+                 {m_locks.bHotkey, IDC_KEY_HOTKEY, IDC_KEY_HOTKEY_LOCK},
+                 {m_locks.bTemplate, IDC_KEY_TEMPLATE, IDC_KEY_TEMPLATE_LOCK},
+                 {m_locks.bAutoSave, IDC_KEY_AUTOSAVE, IDC_KEY_AUTOSAVE_LOCK}};
+    for (const auto& l : locks)
+    {
+        ::EnableWindow(GetDlgItem(l.nControl), !l.bLocked);
+        ::SetDlgItemTextA(m_hWnd, l.nNote, kTxtSetLocked);
+        ::ShowWindow(GetDlgItem(l.nNote), l.bLocked ? SW_SHOWNA : SW_HIDE);
+    }
+    ::SetDlgItemTextA(m_hWnd, IDC_BRG_ORIGINS_GROUP, m_locks.bOrigins ? kTxtSetOriginsLocked : kTxtSetOrigins);
+    for (const int nID : {IDC_BRG_ORIGIN_EDIT, IDC_BRG_ORIGIN_ADD})
+        ::EnableWindow(GetDlgItem(nID), !m_locks.bOrigins);
+}
+
 // Centred over the main window, inside its screen's work area.
 void CSettingsDlg::PlaceWindow()
 {
@@ -173,30 +207,33 @@ BOOL CSettingsDlg::PreTranslateMessage(MSG* pMsg)
     return CDialogEx::PreTranslateMessage(pMsg);
 }
 
-// What the operator did not edit (the card's lifetime) stays as the bridge
-// has it now. An origin still in the box is added first, as 添加 would;
-// if it is refused the window stays open and says why, as it does for a
-// hotkey or template it cannot keep.
+// What the operator did not edit (the card's lifetime) and what a policy
+// decides stay as the bridge has them now. An origin still in the box is
+// added first, as 添加 would; if it is refused the window stays open and
+// says why, as it does for a hotkey or template it cannot keep.
 void CSettingsDlg::OnOK()
 {
     const std::optional<int> nPort = ParsePort(WindowText(GetDlgItem(IDC_BRG_PORT)));
-    if (!nPort)
+    if (!nPort && !m_locks.bPort)
     {
         ShowStatus();
         ::MessageBeep(MB_ICONWARNING);
         SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(IDC_BRG_PORT)), TRUE);
         return;
     }
-    if (!WindowText(GetDlgItem(IDC_BRG_ORIGIN_EDIT)).IsEmpty() && !AddTypedOrigin())
+    if (!m_locks.bOrigins && !WindowText(GetDlgItem(IDC_BRG_ORIGIN_EDIT)).IsEmpty() && !AddTypedOrigin())
         return;
     TakeNewBridgeOrigins();
 
     KxBridgeSettings settings = m_bridge.Settings();
     if (!TakeKeys(settings))
         return;
-    settings.bEnabled = ::IsDlgButtonChecked(m_hWnd, IDC_BRG_ENABLE) == BST_CHECKED;
-    settings.nPort = *nPort;
-    settings.origins = m_vecOrigins;
+    if (!m_locks.bEnabled)
+        settings.bEnabled = ::IsDlgButtonChecked(m_hWnd, IDC_BRG_ENABLE) == BST_CHECKED;
+    if (!m_locks.bPort)
+        settings.nPort = *nPort;
+    if (!m_locks.bOrigins)
+        settings.origins = m_vecOrigins;
     settings.token = m_token;
     m_bridge.Apply(settings);
     if (m_pOwner && m_pOwner->m_hWnd)
@@ -209,7 +246,9 @@ LRESULT CSettingsDlg::OnTimer(WPARAM wParam, LPARAM)
     if (wParam != kStatusTimer)
         return Default();
     ShowStatus();
+    ShowSaveNote();
     TakeNewBridgeOrigins();
+    RefreshAsked();
     if (++m_nTicks % kHandoverTicks == 0)
         RefreshHandovers();
     return 0;
@@ -240,6 +279,11 @@ void CSettingsDlg::ShowStatus()
     char szText[128];
     std::snprintf(szText, sizeof szText, kTxtSetServing, m_bridge.Settings().nPort);
     SetTextIfChanged(hStatus, szText);
+}
+
+void CSettingsDlg::ShowSaveNote()
+{
+    SetTextIfChanged(GetDlgItem(IDC_BRG_SAVE_NOTE), m_bridge.Status().bCannotSave ? kTxtSetCannotSave : "");
 }
 
 void CSettingsDlg::SetNote(int nID, const char* pszText)

@@ -1,10 +1,12 @@
 // The settings window (设置): whether local programs may read the card, the
-// port, the web origins allowed, the token for native programs, the hotkey
-// that types the card into another program with its template, the
-// automatic save, and the recent hand-overs. Modeless and owned by the main
-// window, one at a time: the worker keeps polling and the main window keeps
-// working. 确定 applies what was edited; 取消 and the close box apply
-// nothing.
+// port, the web origins allowed (and those asked about in this run and not
+// allowed), the token for native programs, the hotkey that types the card
+// into another program with its template, the automatic save, and the
+// recent hand-overs. Modeless and owned by the main window, one at a time:
+// the worker keeps polling and the main window keeps working. 确定 applies
+// what was edited; 取消 and the close box apply nothing. A setting an
+// administrator's policy decides cannot be edited here: its controls are
+// disabled, say 由管理员设置, and 确定 leaves it as the bridge has it.
 #pragma once
 
 #include <optional>
@@ -45,6 +47,8 @@ protected:
     void OnLbnSelchangeOrigins();
     void OnBnClickedAddOrigin();
     void OnBnClickedRemoveOrigin();
+    void OnLbnSelchangeAsked();
+    void OnBnClickedAllowAsked();
     void OnBnClickedCopyToken();
     void OnBnClickedNewToken();
     void OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult);
@@ -55,9 +59,13 @@ private:
     void SetTexts();
     void CreateColumns();
     void PlaceWindow();
+    // Disables what a policy decides and shows 由管理员设置 beside it.
+    void ShowLocks();
     // The line under the port: a port that cannot be taken, else the
     // bridge's problem, else what it is doing.
     void ShowStatus();
+    // The line beside 确定 while changes last only until Karovex ends.
+    void ShowSaveNote();
     void ShowOrigins();
     void ShowToken();
     void EnableButtons();
@@ -68,6 +76,9 @@ private:
     // FALSE when a typed origin was refused (the note says why).
     BOOL AddTypedOrigin();
     void RefreshHandovers();
+    // The origins the bridge asked about and did not allow, less those the
+    // window lists as allowed already.
+    void RefreshAsked();
     // The keyboard group (SettingsKeys.cpp).
     void ShowKeys(const KxBridgeSettings& settings);
     void ShowHotkeyNote(const KxHotkey& hotkey);
@@ -83,6 +94,8 @@ private:
     CWnd* m_pOwner;
     std::vector<std::string> m_vecOrigins;        // as listed, normalised (UTF-8)
     std::vector<std::string> m_vecBridgeOrigins;  // the bridge's, as last seen
+    std::vector<std::string> m_vecAsked;          // as listed under the allowed ones (UTF-8)
+    KxSettingsLocks m_locks;                      // as the window opened
     std::string m_token;                          // as shown: the bridge's, or a new one for 确定
     std::vector<KxHandoverRow> m_vecHandovers;
     // As opened: kept by 确定 while their fields show them unchanged, since

@@ -112,19 +112,22 @@ std::string CSettingsDlg::TypedTemplate() const
 // The hotkey is taken last, so that a refused template never leaves a new
 // hotkey registered. One left as shown is tried again (the program that
 // held it may have gone) and kept though it is still held elsewhere: the
-// note says so, and the rest of what was edited applies.
+// note says so, and the rest of what was edited applies. What a policy
+// decides is neither judged nor taken here: settings keep the bridge's.
 BOOL CSettingsDlg::TakeKeys(KxBridgeSettings& settings)
 {
-    const KxHotkey hotkey = TypedHotkey();
-    if (!IsUsableHotkey(hotkey))
+    const KxHotkey hotkey = m_locks.bHotkey ? settings.hotkey : TypedHotkey();
+    if (!m_locks.bHotkey && !IsUsableHotkey(hotkey))
         return RefuseKey(IDC_KEY_HOTKEY, kTxtSetHotkeyBad), FALSE;
-    const std::string typeTemplate = TypedTemplate();
-    if (!IsTemplateText(typeTemplate))
+    const std::string typeTemplate = m_locks.bTemplate ? settings.typeTemplate : TypedTemplate();
+    if (!m_locks.bTemplate && !IsTemplateText(typeTemplate))
         return RefuseKey(IDC_KEY_TEMPLATE, kTxtSetTemplateBad), FALSE;
-    if (hotkey != m_hotkeys.HeldHotkey() && !m_hotkeys.TakeHotkey(hotkey) && hotkey != m_shownHotkey)
+    if (!m_locks.bHotkey && hotkey != m_hotkeys.HeldHotkey() && !m_hotkeys.TakeHotkey(hotkey) &&
+        hotkey != m_shownHotkey)
         return RefuseKey(IDC_KEY_HOTKEY, FormatWithLabel(kTxtSetHotkeyTaken, hotkey).c_str()), FALSE;
     settings.hotkey = hotkey;
     settings.typeTemplate = typeTemplate;
-    settings.bAutoSave = ::IsDlgButtonChecked(m_hWnd, IDC_KEY_AUTOSAVE) == BST_CHECKED;
+    if (!m_locks.bAutoSave)
+        settings.bAutoSave = ::IsDlgButtonChecked(m_hWnd, IDC_KEY_AUTOSAVE) == BST_CHECKED;
     return TRUE;
 }

@@ -1,5 +1,5 @@
-// The settings window's lists: the allowed origins, the token, the recent
-// hand-overs.
+// The settings window's lists: the allowed origins, those asked about and
+// not allowed, the token, the recent hand-overs.
 #include <algorithm>
 #include <string>
 
@@ -56,7 +56,9 @@ void CSettingsDlg::ShowToken()
 void CSettingsDlg::EnableButtons()
 {
     const LRESULT nSelected = ::SendDlgItemMessageA(m_hWnd, IDC_BRG_ORIGINS, LB_GETCURSEL, 0, 0);
-    ::EnableWindow(GetDlgItem(IDC_BRG_ORIGIN_REMOVE), nSelected != LB_ERR);
+    ::EnableWindow(GetDlgItem(IDC_BRG_ORIGIN_REMOVE), nSelected != LB_ERR && !m_locks.bOrigins);
+    const LRESULT nAsked = ::SendDlgItemMessageA(m_hWnd, IDC_BRG_ASKED, LB_GETCURSEL, 0, 0);
+    ::EnableWindow(GetDlgItem(IDC_BRG_ASKED_ALLOW), nAsked != LB_ERR && !m_locks.bOrigins);
     ::EnableWindow(GetDlgItem(IDC_BRG_TOKEN_COPY), !m_token.empty());
 }
 
@@ -108,6 +110,8 @@ BOOL CSettingsDlg::AddTypedOrigin()
 
 void CSettingsDlg::OnBnClickedRemoveOrigin()
 {
+    if (m_locks.bOrigins)
+        return;  // Delete in the list, which a policy's list leaves enabled
     const LRESULT nSelected = ::SendDlgItemMessageA(m_hWnd, IDC_BRG_ORIGINS, LB_GETCURSEL, 0, 0);
     if (nSelected == LB_ERR || static_cast<size_t>(nSelected) >= m_vecOrigins.size())
         return;
@@ -140,6 +144,58 @@ void CSettingsDlg::TakeNewBridgeOrigins()
     const LRESULT nSelected = ::SendDlgItemMessageA(m_hWnd, IDC_BRG_ORIGINS, LB_GETCURSEL, 0, 0);
     ShowOrigins();
     ::SendDlgItemMessageA(m_hWnd, IDC_BRG_ORIGINS, LB_SETCURSEL, static_cast<WPARAM>(nSelected), 0);
+    EnableButtons();
+}
+
+void CSettingsDlg::RefreshAsked()
+{
+    std::vector<std::string> asked = m_bridge.UnansweredOrigins();
+    asked.erase(std::remove_if(asked.begin(), asked.end(),
+                               [this](const std::string& origin) { return Contains(m_vecOrigins, origin); }),
+                asked.end());
+    if (asked == m_vecAsked)
+        return;
+    const HWND hList = GetDlgItem(IDC_BRG_ASKED);
+    const LRESULT nSelected = ::SendMessageA(hList, LB_GETCURSEL, 0, 0);
+    const std::string selected = nSelected >= 0 && static_cast<size_t>(nSelected) < m_vecAsked.size()
+                                     ? m_vecAsked[static_cast<size_t>(nSelected)]
+                                     : "";
+    m_vecAsked = std::move(asked);
+    ::SendMessageA(hList, LB_RESETCONTENT, 0, 0);
+    for (const std::string& origin : m_vecAsked)
+        ::SendMessageA(hList, LB_ADDSTRING, 0,
+                       reinterpret_cast<LPARAM>(static_cast<const char*>(AfxUtf8ToAnsi(origin))));
+    const auto it = std::find(m_vecAsked.begin(), m_vecAsked.end(), selected);
+    if (!selected.empty() && it != m_vecAsked.end())
+        ::SendMessageA(hList, LB_SETCURSEL, static_cast<WPARAM>(it - m_vecAsked.begin()), 0);
+    EnableButtons();
+}
+
+void CSettingsDlg::OnLbnSelchangeAsked()
+{
+    EnableButtons();
+}
+
+// Allowed at once, as the question's 允许 would have: the bridge keeps it
+// and serves it now, and it joins the allowed list (selected), which 确定
+// keeps and 取消 does not take back.
+void CSettingsDlg::OnBnClickedAllowAsked()
+{
+    const LRESULT nSelected = ::SendDlgItemMessageA(m_hWnd, IDC_BRG_ASKED, LB_GETCURSEL, 0, 0);
+    if (m_locks.bOrigins || nSelected < 0 || static_cast<size_t>(nSelected) >= m_vecAsked.size())
+        return;
+    const std::string origin = m_vecAsked[static_cast<size_t>(nSelected)];
+    m_bridge.Answer(origin, true);
+    TakeNewBridgeOrigins();
+    if (!Contains(m_vecOrigins, origin))
+    {
+        m_vecOrigins.push_back(origin);
+        ShowOrigins();
+    }
+    const auto it = std::find(m_vecOrigins.begin(), m_vecOrigins.end(), origin);
+    ::SendDlgItemMessageA(m_hWnd, IDC_BRG_ORIGINS, LB_SETCURSEL, static_cast<WPARAM>(it - m_vecOrigins.begin()), 0);
+    SetNote(IDC_BRG_ORIGIN_NOTE, "");
+    RefreshAsked();
     EnableButtons();
 }
 

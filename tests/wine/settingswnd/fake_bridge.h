@@ -1,7 +1,10 @@
 // A desk bridge that only remembers: what it was told to apply and
-// answered, and what the test says its state is. A hotkey host likewise.
+// answered, and what the test says its state is; an origin allowed leaves
+// the unanswered ones and joins the settings, as the bridge has it. A
+// hotkey host likewise.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <utility>
 
@@ -33,7 +36,16 @@ public:
         m_questions.pop_front();
         return origin;
     }
-    void Answer(const std::string& origin, bool bAllow) override { m_vecAnswers.emplace_back(origin, bAllow); }
+    void Answer(const std::string& origin, bool bAllow) override
+    {
+        m_vecAnswers.emplace_back(origin, bAllow);
+        if (!bAllow)
+            return;
+        m_vecUnanswered.erase(std::remove(m_vecUnanswered.begin(), m_vecUnanswered.end(), origin),
+                              m_vecUnanswered.end());
+        if (std::find(m_settings.origins.begin(), m_settings.origins.end(), origin) == m_settings.origins.end())
+            m_settings.origins.push_back(origin);
+    }
     std::vector<std::string> UnansweredOrigins() const override { return m_vecUnanswered; }
     KxSettingsLocks Locks() const override { return m_locks; }
 

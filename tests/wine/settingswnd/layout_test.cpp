@@ -1,6 +1,7 @@
 // The settings window's layout with the CJK font: every text fits its
 // control, no two controls overlap, all lie inside the window. With
-// KX_SETTINGS_SHOT set (a Windows path), a screenshot is written there.
+// KX_SHOT_DIR set (a Windows folder), screenshots are written there: with
+// nothing locked, everything locked, and a few settings locked.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -46,11 +47,18 @@ protected:
         m_bridge.m_settings.origins = {"https://desk.example.com", "http://192.168.1.20:8080",
                                        "https://registration.hospital-example.org"};
         m_bridge.m_settings.token = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
-        m_bridge.m_status = {true, false, "port 37216 is taken by other-desk-program.exe (pid 4242)"};
+        m_bridge.m_status = {true, false, "port 37216 is taken by other-desk-program.exe (pid 4242)", true};
+        m_bridge.m_vecUnanswered = {"https://refused.example.net", "https://s1.stranger.example",
+                                    "https://s2.stranger.example", "https://s3.stranger.example"};
         m_bridge.m_vecHandovers = {
             {"https://desk.example.com", "44030119900101002X", "2026-12-18T09:00:00", "2026-12-18T09:30:05", 12},
             {"token", "110101198001011234", "2026-12-18T08:00:00", "2026-12-18T08:10:00", 1}};
         m_host.Open();
+        Open();
+    }
+
+    void Open()
+    {
         m_pDlg = std::make_unique<CSettingsDlg>(&m_host, m_bridge, m_hotkeys);
         m_pDlg->Show();
         Pump(100, m_pDlg.get());
@@ -79,6 +87,14 @@ TEST_F(SettingsLayoutTest, EveryTextFitsItsControl)
     } lines[] = {{IDC_BRG_ENABLE, kTxtSetEnable, cxCheck},
                  {IDC_BRG_PORT_LABEL, kTxtSetPort, 0},
                  {IDC_BRG_ORIGINS_GROUP, kTxtSetOrigins, 16},
+                 {IDC_BRG_ORIGINS_GROUP, kTxtSetOriginsLocked, 16},
+                 {IDC_BRG_ASKED_LABEL, kTxtSetAsked, 0},
+                 {IDC_BRG_ASKED_ALLOW, kTxtSetAllowAsked, 8},
+                 {IDC_BRG_ENABLE_LOCK, kTxtSetLocked, 0},
+                 {IDC_BRG_PORT_LOCK, kTxtSetLocked, 0},
+                 {IDC_KEY_HOTKEY_LOCK, kTxtSetLocked, 0},
+                 {IDC_KEY_TEMPLATE_LOCK, kTxtSetLocked, 0},
+                 {IDC_KEY_AUTOSAVE_LOCK, kTxtSetLocked, 0},
                  {IDC_BRG_TOKEN_GROUP, kTxtSetToken, 16},
                  {IDC_KEY_GROUP, kTxtSetKeys, 16},
                  {IDC_BRG_HANDOVERS_GROUP, kTxtSetHandovers, 16},
@@ -130,7 +146,8 @@ TEST_F(SettingsLayoutTest, EveryTextFitsItsControl)
                  {IDC_KEY_NOTE, szHotkeyTaken},
                  {IDC_KEY_NOTE, kTxtSetHotkeyNone},
                  {IDC_KEY_NOTE, kTxtSetHotkeyBad},
-                 {IDC_KEY_NOTE, kTxtSetTemplateBad}};
+                 {IDC_KEY_NOTE, kTxtSetTemplateBad},
+                 {IDC_BRG_SAVE_NOTE, kTxtSetCannotSave}};
     for (const auto& n : notes)
     {
         SCOPED_TRACE(n.pszText);
@@ -191,17 +208,42 @@ TEST_F(SettingsLayoutTest, ControlsLieInsideTheWindowAndApart)
             EXPECT_FALSE(::IntersectRect(&rcBoth, &placed[i].second, &placed[j].second))
                 << "controls " << placed[i].first << " and " << placed[j].first;
         }
+}
 
-    const char* pszShot = std::getenv("KX_SETTINGS_SHOT");
-    if (pszShot && *pszShot)
+// For looking at by eye: the window as an operator sees it, with notes
+// showing, the origins not allowed listed, and the line that says changes
+// cannot be saved.
+TEST_F(SettingsLayoutTest, Screenshots)
+{
+    const char* pszDir = std::getenv("KX_SHOT_DIR");
+    if (!pszDir || !*pszDir)
+        GTEST_SKIP() << "KX_SHOT_DIR not set";
+    KxSettingsLocks all;
+    all.bEnabled = all.bPort = all.bOrigins = all.bLifetime = all.bHotkey = all.bTemplate = all.bAutoSave = true;
+    KxSettingsLocks some;
+    some.bEnabled = some.bOrigins = some.bHotkey = true;
+    const struct
     {
+        const char* pszName;
+        KxSettingsLocks locks;
+    } shots[] = {{"settings", {}}, {"settings-locked-all", all}, {"settings-locked-some", some}};
+    for (const auto& shot : shots)
+    {
+        SCOPED_TRACE(shot.pszName);
+        m_bridge.m_locks = shot.locks;
+        m_pDlg.reset();
+        Open();
+        const HWND hDlg = m_pDlg->m_hWnd;
         ::SetDlgItemTextA(hDlg, IDC_BRG_TOKEN_NOTE, kTxtSetTokenPending);
-        ::SetDlgItemTextA(hDlg, IDC_BRG_ORIGIN_NOTE, kTxtSetOriginBad);
+        if (!shot.locks.bOrigins)
+            ::SetDlgItemTextA(hDlg, IDC_BRG_ORIGIN_NOTE, kTxtSetOriginBad);
+        ::SendDlgItemMessageA(hDlg, IDC_BRG_ASKED, LB_SETCURSEL, 1, 0);
+        ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_BRG_ASKED, LBN_SELCHANGE), 0);
         ::RedrawWindow(hDlg, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         Pump(300, m_pDlg.get());
         uidrv::CScreenImage image;
         ASSERT_TRUE(uidrv::CaptureWindow(hDlg, &image));
-        EXPECT_TRUE(image.SavePng(pszShot));
+        EXPECT_TRUE(image.SavePng(std::string(pszDir) + "\\" + shot.pszName + ".png"));
     }
 }
 

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "fake_bridge.h"
 #include "settingswnd/QuestionDlg.h"
 #include "settingswnd/WindowPlace.h"
 #include "test_windows.h"
+#include "uicapture.h"
 #include "uiinput.h"
 
 namespace
@@ -411,6 +414,34 @@ TEST(CornerRect, TheFirstCornerThatCoversNoPointAndNeverTheFirstPointWhileOneCan
         EXPECT_EQ(rc.top, c.expected.y);
         EXPECT_EQ(rc.right - rc.left, c.size.cx);
         EXPECT_EQ(rc.bottom - rc.top, c.size.cy);
+    }
+}
+
+// For looking at by eye (KX_SHOT_DIR, a Windows folder): the whole screen,
+// a window of the main window's size in its middle, the question in its
+// first second (greyed) and after it.
+TEST_F(QuestionDlgTest, Screenshots)
+{
+    const char* pszDir = std::getenv("KX_SHOT_DIR");
+    if (!pszDir || !*pszDir)
+        GTEST_SKIP() << "KX_SHOT_DIR not set";
+    ::SetWindowTextA(m_host.m_hWnd, "Karovex");
+    ::SetWindowPos(m_host.m_hWnd, nullptr, 0, 0, 790, 660, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CenterOverOwner(m_host.m_hWnd, nullptr);
+    ASSERT_TRUE(uidrv::MoveMouse(CentreOf(m_host.m_hWnd)));
+    const HWND hDlg = Ask("https://registration.hospital-example.org");
+    ASSERT_TRUE(hDlg);
+    for (const char* pszName : {"question-first-second", "question-ready"})
+    {
+        if (pszName != std::string("question-first-second"))
+            WaitArmed();
+        ::RedrawWindow(hDlg, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Pump(100);
+        uidrv::CScreenImage screen, window;
+        ASSERT_TRUE(uidrv::CaptureScreen(&screen));
+        ASSERT_TRUE(uidrv::CaptureWindow(hDlg, &window));
+        EXPECT_TRUE(screen.SavePng(std::string(pszDir) + "\\" + pszName + ".png"));
+        EXPECT_TRUE(window.SavePng(std::string(pszDir) + "\\" + pszName + "-window.png"));
     }
 }
 

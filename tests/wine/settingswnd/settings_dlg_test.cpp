@@ -21,10 +21,10 @@ const char kDesk[] = "https://desk.example.com";
 const char kLan[] = "http://192.168.1.20:8080";
 const char kToken[] = "0123456789abcdef0123456789abcdef";
 
-std::vector<std::string> ListBoxItems(HWND hDlg)
+std::vector<std::string> ListBoxItems(HWND hDlg, int nID = IDC_BRG_ORIGINS)
 {
     std::vector<std::string> items;
-    const HWND hList = ::GetDlgItem(hDlg, IDC_BRG_ORIGINS);
+    const HWND hList = ::GetDlgItem(hDlg, nID);
     const int n = static_cast<int>(::SendMessageA(hList, LB_GETCOUNT, 0, 0));
     for (int i = 0; i < n; ++i)
     {
@@ -573,6 +573,176 @@ TEST_F(SettingsDlgTest, KeysPressedIntoTheHotkeyControlAreApplied)
     Click(hDlg, IDOK);
     ASSERT_EQ(m_bridge.m_vecApplied.size(), 1u);
     EXPECT_EQ(FormatHotkey(m_bridge.m_vecApplied[0].hotkey), "ctrl+shift+k");
+}
+
+// Each setting a policy decides, alone and all together: its control
+// disabled with 由管理员设置 beside it (its group's title, for the
+// origins), the others as ever.
+TEST_F(SettingsDlgTest, LockedSettingsAreDisabledAndSaySo)
+{
+    using Lock = bool KxSettingsLocks::*;
+    const struct
+    {
+        Lock lock;
+        int nControl;
+        int nNote;
+    } controls[] = {{&KxSettingsLocks::bEnabled, IDC_BRG_ENABLE, IDC_BRG_ENABLE_LOCK},
+                    {&KxSettingsLocks::bPort, IDC_BRG_PORT, IDC_BRG_PORT_LOCK},
+                    {&KxSettingsLocks::bHotkey, IDC_KEY_HOTKEY, IDC_KEY_HOTKEY_LOCK},
+                    {&KxSettingsLocks::bTemplate, IDC_KEY_TEMPLATE, IDC_KEY_TEMPLATE_LOCK},
+                    {&KxSettingsLocks::bAutoSave, IDC_KEY_AUTOSAVE, IDC_KEY_AUTOSAVE_LOCK}};
+    std::vector<KxSettingsLocks> cases(1);  // none
+    KxSettingsLocks all;
+    for (const Lock lock :
+         {&KxSettingsLocks::bEnabled, &KxSettingsLocks::bPort, &KxSettingsLocks::bOrigins, &KxSettingsLocks::bLifetime,
+          &KxSettingsLocks::bHotkey, &KxSettingsLocks::bTemplate, &KxSettingsLocks::bAutoSave})
+    {
+        cases.emplace_back().*lock = true;
+        all.*lock = true;
+    }
+    cases.push_back(all);
+    m_bridge.m_vecUnanswered = {"https://asked.example.com"};
+    for (const KxSettingsLocks& locks : cases)
+    {
+        SCOPED_TRACE(testing::Message() << locks.bEnabled << locks.bPort << locks.bOrigins << locks.bLifetime
+                                        << locks.bHotkey << locks.bTemplate << locks.bAutoSave);
+        m_bridge.m_locks = locks;
+        const HWND hDlg = Open();
+        for (const auto& c : controls)
+        {
+            SCOPED_TRACE(c.nControl);
+            const bool bLocked = locks.*c.lock;
+            EXPECT_NE(::IsWindowEnabled(::GetDlgItem(hDlg, c.nControl)), bLocked);
+            EXPECT_EQ(::IsWindowVisible(::GetDlgItem(hDlg, c.nNote)) != FALSE, bLocked);
+            if (bLocked)
+            {
+                EXPECT_EQ(ItemText(hDlg, c.nNote), kTxtSetLocked);
+            }
+        }
+        // The origins: nothing that would change them, the list still there to read.
+        ::SendDlgItemMessageA(hDlg, IDC_BRG_ORIGINS, LB_SETCURSEL, 0, 0);
+        ::SendDlgItemMessageA(hDlg, IDC_BRG_ASKED, LB_SETCURSEL, 0, 0);
+        ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_BRG_ORIGINS, LBN_SELCHANGE), 0);
+        ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_BRG_ASKED, LBN_SELCHANGE), 0);
+        EXPECT_EQ(ItemText(hDlg, IDC_BRG_ORIGINS_GROUP), locks.bOrigins ? kTxtSetOriginsLocked : kTxtSetOrigins);
+        for (const int nID : {IDC_BRG_ORIGIN_EDIT, IDC_BRG_ORIGIN_ADD, IDC_BRG_ORIGIN_REMOVE, IDC_BRG_ASKED_ALLOW})
+            EXPECT_NE(::IsWindowEnabled(::GetDlgItem(hDlg, nID)), locks.bOrigins) << nID;
+        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(hDlg, IDC_BRG_ORIGINS)));
+        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(hDlg, IDC_BRG_TOKEN_NEW)));  // no policy has the token
+        Click(hDlg, IDCANCEL);
+    }
+}
+
+// 确定 sends back what a policy decides as the bridge has it, whatever the
+// controls say (set here behind the disabled controls' backs), and the
+// rest as edited; a locked hotkey is neither judged nor registered.
+TEST_F(SettingsDlgTest, OkLeavesLockedSettingsAsTheBridgeHasThem)
+{
+    m_bridge.m_settings.bEnabled = true;
+    m_bridge.m_settings.hotkey = {kHotkeyCtrl | kHotkeyShift, VK_F9};
+    m_bridge.m_settings.typeTemplate = kTypeTemplates[1];
+    m_bridge.m_settings.bAutoSave = true;
+    KxSettingsLocks some;
+    some.bPort = some.bTemplate = true;
+    KxSettingsLocks all;
+    all.bEnabled = all.bPort = all.bOrigins = all.bLifetime = all.bHotkey = all.bTemplate = all.bAutoSave = true;
+    for (const KxSettingsLocks& locks : {some, all})
+    {
+        SCOPED_TRACE(locks.bOrigins ? "all locked" : "the port and the template locked");
+        m_bridge.m_locks = locks;
+        m_bridge.m_vecApplied.clear();
+        m_hotkeys = CFakeHotkeys();
+        const HWND hDlg = Open();
+        Click(hDlg, IDC_BRG_ENABLE);
+        ::CheckDlgButton(hDlg, IDC_BRG_ENABLE, BST_UNCHECKED);
+        Type(IDC_BRG_PORT, "99");  // out of range: refused were it not locked
+        ::SendDlgItemMessageA(hDlg, IDC_BRG_ORIGINS, LB_SETCURSEL, 0, 0);
+        Click(hDlg, IDC_BRG_ORIGIN_REMOVE);
+        ::PostMessageA(::GetDlgItem(hDlg, IDC_BRG_ORIGINS), WM_KEYDOWN, VK_DELETE, 0x01530001);
+        Pump(30, m_pDlg.get());
+        Type(IDC_BRG_ORIGIN_EDIT, "https://typed.example.com");
+        SetHotkeyField(HotkeyField(HOTKEYF_CONTROL | HOTKEYF_ALT, 'K'));
+        Type(IDC_KEY_TEMPLATE, "{Tab}");
+        ::CheckDlgButton(hDlg, IDC_KEY_AUTOSAVE, BST_UNCHECKED);
+        Click(hDlg, IDC_BRG_TOKEN_NEW);
+        Click(hDlg, IDOK);
+
+        EXPECT_FALSE(::IsWindow(hDlg));
+        ASSERT_EQ(m_bridge.m_vecApplied.size(), 1u);
+        const KxBridgeSettings& applied = m_bridge.m_vecApplied[0];
+        const KxBridgeSettings& given = m_bridge.m_settings;
+        EXPECT_EQ(applied.bEnabled, locks.bEnabled ? given.bEnabled : false);
+        EXPECT_EQ(applied.nPort, given.nPort);
+        EXPECT_EQ(applied.origins,
+                  locks.bOrigins ? given.origins : (std::vector<std::string>{"https://typed.example.com"}));
+        EXPECT_EQ(applied.nCardLifetimeSec, given.nCardLifetimeSec);
+        EXPECT_EQ(FormatHotkey(applied.hotkey), locks.bHotkey ? FormatHotkey(given.hotkey) : "ctrl+alt+k");
+        EXPECT_EQ(applied.typeTemplate, given.typeTemplate);
+        EXPECT_EQ(applied.bAutoSave, locks.bAutoSave ? given.bAutoSave : false);
+        EXPECT_EQ(applied.token, m_bridge.m_newToken);
+        EXPECT_EQ(m_hotkeys.m_vecTaken.size(), locks.bHotkey ? 0u : 1u);
+    }
+}
+
+TEST_F(SettingsDlgTest, SaysWhenChangesCannotBeSavedAndFollowsTheBridge)
+{
+    m_bridge.m_status.bCannotSave = true;
+    const HWND hDlg = Open();
+    EXPECT_EQ(ItemText(hDlg, IDC_BRG_SAVE_NOTE), kTxtSetCannotSave);
+    EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(hDlg, IDC_BRG_SAVE_NOTE)));
+    m_bridge.m_status.bCannotSave = false;
+    Pump(700, m_pDlg.get());
+    EXPECT_EQ(ItemText(hDlg, IDC_BRG_SAVE_NOTE), "");
+    Click(hDlg, IDCANCEL);
+    EXPECT_EQ(ItemText(Open(), IDC_BRG_SAVE_NOTE), "");
+}
+
+// The origins asked about in this run and not allowed are listed, those
+// the bridge adds while the window is open too; 允许 allows one at once
+// (the bridge's answer), and it joins the allowed list that 确定 applies.
+TEST_F(SettingsDlgTest, ListsTheOriginsAskedAndNotAllowedAndAllowsOne)
+{
+    const char kRefused[] = "https://refused.example.com";
+    const char kWaiting[] = "https://waiting.example.com";
+    m_bridge.m_vecUnanswered = {kRefused, kDesk, kWaiting};  // kDesk is allowed already
+    const HWND hDlg = Open();
+    EXPECT_EQ(ListBoxItems(hDlg, IDC_BRG_ASKED), (std::vector<std::string>{kRefused, kWaiting}));
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(hDlg, IDC_BRG_ASKED_ALLOW)));  // nothing chosen yet
+
+    m_bridge.m_vecUnanswered.push_back("https://later.example.com");
+    Pump(700, m_pDlg.get());
+    EXPECT_EQ(ListBoxItems(hDlg, IDC_BRG_ASKED),
+              (std::vector<std::string>{kRefused, kWaiting, "https://later.example.com"}));
+
+    ::SendDlgItemMessageA(hDlg, IDC_BRG_ASKED, LB_SETCURSEL, 1, 0);
+    ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_BRG_ASKED, LBN_SELCHANGE), 0);
+    ASSERT_TRUE(::IsWindowEnabled(::GetDlgItem(hDlg, IDC_BRG_ASKED_ALLOW)));
+    Click(hDlg, IDC_BRG_ASKED_ALLOW);
+    EXPECT_EQ(m_bridge.m_vecAnswers, (std::vector<std::pair<std::string, bool>>{{kWaiting, true}}));
+    EXPECT_EQ(ListBoxItems(hDlg), (std::vector<std::string>{kDesk, kLan, kWaiting}));
+    EXPECT_EQ(::SendDlgItemMessageA(hDlg, IDC_BRG_ORIGINS, LB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(ListBoxItems(hDlg, IDC_BRG_ASKED), (std::vector<std::string>{kRefused, "https://later.example.com"}));
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(hDlg, IDC_BRG_ASKED_ALLOW)));
+    Click(hDlg, IDOK);
+    ASSERT_EQ(m_bridge.m_vecApplied.size(), 1u);
+    EXPECT_EQ(m_bridge.m_vecApplied[0].origins, (std::vector<std::string>{kDesk, kLan, kWaiting}));
+}
+
+// With the origins a policy's, the list is still shown, and nothing allows one.
+TEST_F(SettingsDlgTest, NoOriginIsAllowedFromTheListWhenAPolicyHasTheOrigins)
+{
+    m_bridge.m_locks.bOrigins = true;
+    m_bridge.m_vecUnanswered = {"https://refused.example.com"};
+    const HWND hDlg = Open();
+    EXPECT_EQ(ListBoxItems(hDlg, IDC_BRG_ASKED), m_bridge.m_vecUnanswered);
+    ::SendDlgItemMessageA(hDlg, IDC_BRG_ASKED, LB_SETCURSEL, 0, 0);
+    ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_BRG_ASKED, LBN_SELCHANGE), 0);
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(hDlg, IDC_BRG_ASKED_ALLOW)));
+    ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_BRG_ASKED_ALLOW, BN_CLICKED),
+                   0);  // as a click would, were it enabled
+    Pump(30, m_pDlg.get());
+    EXPECT_TRUE(m_bridge.m_vecAnswers.empty());
+    EXPECT_EQ(ListBoxItems(hDlg), (std::vector<std::string>{kDesk, kLan}));
 }
 
 }  // namespace
