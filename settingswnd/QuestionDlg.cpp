@@ -57,9 +57,11 @@ CQuestionDlg::CQuestionDlg(CWnd* pOwner, IBridgeControl& bridge)
 {
 }
 
+// While a policy has the origins, 允许 could change nothing: no question
+// is shown (the bridge lists the origins for the settings window).
 void CQuestionDlg::OnQuestionPosted()
 {
-    if (m_hWnd)
+    if (m_hWnd || m_bridge.Locks().bOrigins)
         return;
     std::optional<std::string> origin = m_bridge.NextQuestion();
     if (!origin)

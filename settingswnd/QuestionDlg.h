@@ -29,7 +29,8 @@ public:
     CQuestionDlg(CWnd* pOwner, IBridgeControl& bridge);
 
     // The bridge has a question: the next one is shown, unless one is
-    // showing now (the bridge keeps the rest until that is answered).
+    // showing now (the bridge keeps the rest until that is answered) or a
+    // policy decides the origins.
     void OnQuestionPosted();
     // The origin asked about now; empty when no question is showing.
     const std::string& Origin() const { return m_origin; }

@@ -249,6 +249,13 @@ TEST_F(QuestionDlgTest, OneQuestionAtATimeAndTheNextAfterTheAnswer)
               (std::vector<std::pair<std::string, bool>>{{kOrigin, false}, {"https://second.example.com", true}}));
 }
 
+TEST_F(QuestionDlgTest, NoneIsShownWhileAPolicyHasTheOrigins)
+{
+    m_bridge.m_locks.bOrigins = true;
+    EXPECT_EQ(Ask(kOrigin), nullptr);
+    EXPECT_EQ(m_bridge.m_nQuestionsTaken, 0);  // left with the bridge, which lists it
+}
+
 // A page lures a click (or a double click) where the question appears, a
 // moment after its first request: a real click 50 ms after the window
 // appears answers nothing, and the buttons look inactive until their first
