@@ -8,7 +8,9 @@
 
 #include "bridge/PortOwner.h"
 #include "bridge/bridge_policy.h"
+#include "bridge/settings_policy.h"
 #include "core/texts.h"
+#include "policy/PolicyRegistry.h"
 
 namespace
 {
@@ -58,13 +60,17 @@ CDeskBridge::CDeskBridge(CSnapshotBoard& board, const std::string& strAppDir, HW
     : m_board(board), m_audit(RecordsFolder(strAppDir)), m_server(board, *this, RunId(), KX_VERSION),
       m_hWndNotify(hWndNotify), m_nNotifyMsg(nNotifyMsg)
 {
-    m_settings = m_file.Load();
+    m_own = m_file.Load();
     // A token made now is kept once the bridge serves or the settings are
     // applied: a program whose bridge stays off writes nothing, and runs no
     // thread of the bridge's until the operator applies settings.
-    const bool bNewToken = m_settings.token.empty();
+    const bool bNewToken = m_own.token.empty();
     if (bNewToken)
-        m_settings.token = MakeToken();
+        m_own.token = MakeToken();
+    m_policies = ReadMachineAndUserPolicies();
+    const KxPolicySettings effective = EffectiveSettings(m_own, m_policies);
+    m_settings = effective.settings;
+    m_locks = effective.locks;
     m_pending = m_settings;
     m_bPendingSave = bNewToken && (m_settings.bEnabled || !m_file.SetAsidePath().empty());
     if (m_settings.bEnabled || m_bPendingSave)
@@ -92,8 +98,9 @@ void CDeskBridge::Apply(const KxBridgeSettings& settings)
 {
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        m_settings = settings;
-        m_pending = settings;
+        m_own = OwnSettingsAfter(m_own, settings, m_locks);
+        m_settings = EffectiveSettings(m_own, m_policies).settings;
+        m_pending = m_settings;
         m_bPendingSave = true;
         if (!m_control.joinable() && !m_bStop)
             m_control = std::thread([this] { Run(); });
@@ -132,7 +139,8 @@ std::optional<std::string> CDeskBridge::NextQuestion()
 void CDeskBridge::Answer(const std::string& origin, bool bAllow)
 {
     m_questions.Answered(origin, bAllow);
-    if (!bAllow)
+    // While a policy lists the origins, no answer adds one.
+    if (!bAllow || Locks().bOrigins)
         return;
     KxBridgeSettings settings = Settings();
     if (std::find(settings.origins.begin(), settings.origins.end(), origin) == settings.origins.end())
@@ -170,6 +178,14 @@ std::string CDeskBridge::HandoverProblem() const
 
 void CDeskBridge::OfferQuestion(const std::string& strOrigin)
 {
+    // While a policy lists the origins the operator has nothing to decide;
+    // an origin allowed already (by a policy too) is never asked about.
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_locks.bOrigins ||
+            std::find(m_settings.origins.begin(), m_settings.origins.end(), strOrigin) != m_settings.origins.end())
+            return;
+    }
     if (m_questions.Offer(strOrigin) && m_hWndNotify)
         ::PostMessageW(m_hWndNotify, m_nNotifyMsg, 0, 0);
 }
@@ -179,27 +195,30 @@ void CDeskBridge::Run()
     for (;;)
     {
         KxBridgeSettings settings;
-        bool bSave = false;
+        std::optional<KxBridgeSettings> own;  // to be kept in the file
         {
             std::unique_lock<std::mutex> lock(m_lock);
             m_wake.wait(lock, [this] { return m_bStop || m_pending; });
             if (m_bStop)
                 break;
             settings = *m_pending;
-            bSave = m_bPendingSave;
+            if (m_bPendingSave)
+                own = m_own;
             m_pending.reset();
             m_bPendingSave = false;
         }
-        Follow(settings, bSave);
+        Follow(settings, own);
     }
     m_server.Stop();
     m_board.SetOpen(false);
 }
 
-void CDeskBridge::Follow(const KxBridgeSettings& settings, bool bSave)
+// The file keeps the user's own settings, never the policies' values: a
+// policy withdrawn gives the user back what they had.
+void CDeskBridge::Follow(const KxBridgeSettings& settings, const std::optional<KxBridgeSettings>& own)
 {
-    if (bSave)
-        m_file.Save(settings);
+    if (own)
+        m_file.Save(*own);
     KxServeRules rules;
     rules.policy.nPort = settings.nPort;
     rules.policy.origins = settings.origins;

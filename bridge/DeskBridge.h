@@ -1,7 +1,8 @@
-// The desk bridge as the program owns it: the settings, the server, the
-// hand-over log and the operator's questions. Everything slow (binding the
-// port, waiting for clients to go, writing files) happens on the bridge's
-// own control thread; the UI thread's calls return at once.
+// The desk bridge as the program owns it: the settings (the user's own and
+// what the administrator's policies, read at start, make of them), the
+// server, the hand-over log and the operator's questions. Everything slow
+// (binding the port, waiting for clients to go, writing files) happens on
+// the bridge's own control thread; the UI thread's calls return at once.
 #pragma once
 
 #include <condition_variable>
@@ -19,6 +20,7 @@
 #include "bridge/bridge_control.h"
 #include "bridge/card_snapshot.h"
 #include "bridge/origin_questions.h"
+#include "policy/policy_values.h"
 
 class CDeskBridge : public IBridgeControl, private IBridgeHost
 {
@@ -55,7 +57,7 @@ private:
     void OfferQuestion(const std::string& strOrigin) override;
 
     void Run();
-    void Follow(const KxBridgeSettings& settings, bool bSave);
+    void Follow(const KxBridgeSettings& settings, const std::optional<KxBridgeSettings>& own);
     bool StartServer(const KxServeRules& rules);
     void SetStatus(bool bOn, bool bListening, std::string strProblem);
 
@@ -69,10 +71,12 @@ private:
 
     mutable std::mutex m_lock;
     std::condition_variable m_wake;
-    KxBridgeSettings m_settings;                // as last applied
+    KxPolicyValues m_policies;                  // as read at start
+    KxBridgeSettings m_own;                     // the user's, as their file keeps them
+    KxBridgeSettings m_settings;                // what the policies make of them: followed
     KxSettingsLocks m_locks;                    // what the administrator's policy decides
     std::optional<KxBridgeSettings> m_pending;  // for the control thread
-    bool m_bPendingSave = false;                // and whether it keeps them in the file
+    bool m_bPendingSave = false;                // and whether it keeps m_own in the file
     KxBridgeStatus m_status;
     bool m_bStop = false;
     int m_nRunningPort = 0;  // the control thread's alone

@@ -8,10 +8,10 @@
 namespace
 {
 
-constexpr int kMinPort = 1024;  // below it a port is the system's
-constexpr int kMaxPort = 65535;
-constexpr int kMinLifetimeSec = 10;
-constexpr int kMaxLifetimeSec = 3600;
+constexpr int kMinPort = kMinBridgePort;
+constexpr int kMaxPort = kMaxBridgePort;
+constexpr int kMinLifetimeSec = kMinCardLifetimeSec;
+constexpr int kMaxLifetimeSec = kMaxCardLifetimeSec;
 constexpr std::size_t kMinTokenChars = 32;  // 16 random bytes
 constexpr std::size_t kMaxTokenChars = 128;
 

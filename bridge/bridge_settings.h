@@ -16,6 +16,11 @@
 inline constexpr int kDefaultBridgePort = 37216;
 // How long a card read is handed over, by default (seconds).
 inline constexpr int kDefaultCardLifetimeSec = 120;
+// The bounds a port and a lifetime must keep, from the file or a policy.
+inline constexpr int kMinBridgePort = 1024;  // below it a port is the system's
+inline constexpr int kMaxBridgePort = 65535;
+inline constexpr int kMinCardLifetimeSec = 10;
+inline constexpr int kMaxCardLifetimeSec = 3600;
 
 struct KxBridgeSettings
 {

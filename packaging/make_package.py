@@ -49,23 +49,30 @@ def stage(args, version, folder):
         shutil.copyfile(os.path.join(args.bin, name), target)
         subprocess.run([args.strip, "--strip-all", target], check=True)
     os.mkdir(os.path.join(folder, "CardBmp"))
+    # The administrator's policy templates (ADMX with its ADML per language),
+    # for Group Policy's central store or a device manager that ingests them.
+    shutil.copytree(os.path.join(HERE, "policies"), os.path.join(folder, "policies"))
     with open(os.path.join(folder, "README.txt"), "wb") as f:
         f.write(read_me(args.arch, version))
 
 
 def write_zip(folder, top, path):
-    """Everything below one top folder, the empty records folder included."""
+    """Everything below one top folder, empty folders (the records
+    folder) and subfolders (the policy templates) included."""
+    def add(z, full, name):
+        if os.path.isdir(full):
+            z.writestr(zipfile.ZipInfo(name + "/", ZIP_TIME), b"")
+            for child in sorted(os.listdir(full)):
+                add(z, os.path.join(full, child), name + "/" + child)
+            return
+        info = zipfile.ZipInfo(name, ZIP_TIME)
+        info.compress_type = zipfile.ZIP_DEFLATED
+        info.external_attr = 0o644 << 16
+        with open(full, "rb") as f:
+            z.writestr(info, f.read())
+
     with zipfile.ZipFile(path + ".part", "w", zipfile.ZIP_DEFLATED) as z:
-        z.writestr(zipfile.ZipInfo(top + "/", ZIP_TIME), b"")
-        for name in sorted(os.listdir(folder)):
-            full = os.path.join(folder, name)
-            if os.path.isdir(full):
-                z.writestr(zipfile.ZipInfo("%s/%s/" % (top, name), ZIP_TIME), b"")
-                continue
-            info = zipfile.ZipInfo("%s/%s" % (top, name), ZIP_TIME)
-            info.compress_type = zipfile.ZIP_DEFLATED
-            info.external_attr = 0o644 << 16
-            z.writestr(info, open(full, "rb").read())
+        add(z, folder, top)
     os.replace(path + ".part", path)
 
 

@@ -34,6 +34,38 @@ bool IsFunctionKey(unsigned nKey)
     return nKey >= kVkF1 && nKey <= kVkF24;
 }
 
+constexpr unsigned kVkTab = 0x09;
+constexpr unsigned kVkEscape = 0x1B;
+constexpr unsigned kVkSpace = 0x20;
+constexpr unsigned kVkF4 = 0x73;
+constexpr unsigned kVkF10 = 0x79;
+
+// Shortcuts every desk uses in its other programs (editing, saving,
+// printing, finding, closing, switching windows, the input method's
+// Ctrl+Space), compared without Shift: most programs give Shift with them
+// the same act or its reverse (Ctrl+Shift+Z redo, Ctrl+Shift+S save as,
+// Ctrl+Shift+V paste as text, Alt+Shift+Tab back, Ctrl+Shift+Esc the task
+// manager). Shift+F10 is the context menu. The keys this program cannot
+// take (Tab, Esc, Space) are listed too, so that offering more keys one day
+// keeps them out.
+constexpr KxHotkey kCommonShortcuts[] = {
+    {kHotkeyCtrl, 'C'},    {kHotkeyCtrl, 'V'},   {kHotkeyCtrl, 'X'},       {kHotkeyCtrl, 'Z'},
+    {kHotkeyCtrl, 'Y'},    {kHotkeyCtrl, 'A'},   {kHotkeyCtrl, 'S'},       {kHotkeyCtrl, 'P'},
+    {kHotkeyCtrl, 'F'},    {kHotkeyCtrl, 'N'},   {kHotkeyCtrl, 'O'},       {kHotkeyCtrl, 'W'},
+    {kHotkeyCtrl, kVkTab}, {kHotkeyCtrl, kVkF4}, {kHotkeyCtrl, kVkEscape}, {kHotkeyCtrl, kVkSpace},
+    {kHotkeyAlt, kVkF4},   {kHotkeyAlt, kVkTab}, {kHotkeyAlt, kVkEscape},  {kHotkeyAlt, kVkSpace},
+    {0, kVkF10},
+};
+
+bool IsCommonShortcut(const KxHotkey& hotkey)
+{
+    const KxHotkey withoutShift{hotkey.nModifiers & ~kHotkeyShift, hotkey.nKey};
+    for (const KxHotkey& shortcut : kCommonShortcuts)
+        if (withoutShift == shortcut)
+            return true;
+    return false;
+}
+
 std::string KeyName(unsigned nKey)
 {
     if (IsFunctionKey(nKey))
@@ -78,8 +110,11 @@ bool IsUsableHotkey(const KxHotkey& hotkey)
         return hotkey.nModifiers == 0;
     if ((hotkey.nModifiers & ~(kHotkeyAlt | kHotkeyCtrl | kHotkeyShift | kHotkeyWin)) != 0)
         return false;
+    if (IsCommonShortcut(hotkey))
+        return false;
+    // A bare function key is Help, Refresh, Rename or the like somewhere.
     if (IsFunctionKey(hotkey.nKey))
-        return true;
+        return hotkey.nModifiers != 0;
     return IsLetterOrDigit(hotkey.nKey) && (hotkey.nModifiers & (kHotkeyCtrl | kHotkeyAlt)) != 0;
 }
 

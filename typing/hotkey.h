@@ -24,9 +24,12 @@ struct KxHotkey
 
 inline constexpr KxHotkey kDefaultHotkey{kHotkeyCtrl | kHotkeyAlt, 'I'};
 
-// Whether the operator may choose it: a letter or digit with Ctrl or Alt
-// (alone or with Shift it would take a character from every program), or
-// a function key; none switches typing off.
+// Whether it may be the hotkey, from the settings file, a policy or the
+// settings window alike: a letter or digit with Ctrl or Alt (alone or with
+// Shift it would take a character from every program), or a function key
+// with a modifier; never a common editing or system shortcut (Ctrl+C,
+// Ctrl+V, Ctrl+Z, Alt+F4, ...), which the card would then be typed in place
+// of. None switches typing off.
 bool IsUsableHotkey(const KxHotkey& hotkey);
 
 // "ctrl+alt+i", "shift+f9", or "none"; case and blanks around the words do

@@ -543,3 +543,120 @@ def card_defs(names=None):
 
 def shown_name(card):
     return card["Name"].strip('"').strip()
+
+
+# -- administrator policies ------------------------------------------------
+POLICY_KEY = r"Software\Policies\Karovex"
+HIVES = {"HKLM": "HKEY_LOCAL_MACHINE", "HKCU": "HKEY_CURRENT_USER"}
+
+
+def wine_prefix():
+    return os.environ.get("WINEPREFIX") or os.path.join(ROOT, "build", "wineprefix")
+
+
+def wine_reg(*args):
+    """Wine's own reg.exe (64-bit: the registry's native view, as an
+    installer or Group Policy writes it) in the test's prefix, through
+    winerun so that a server it starts has the program's locale."""
+    reg = os.path.join(wine_prefix(), "drive_c", "windows", "system32", "reg.exe")
+    return subprocess.run([WINERUN, reg] + list(args), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, timeout=120)
+
+
+def _reg_data(value):
+    if isinstance(value, int):
+        return "dword:%08x" % value
+    return '"%s"' % value.replace("\\", "\\\\").replace('"', '\\"')
+
+
+def set_policies(policies):
+    """Writes the policy key anew in each hive given, in one reg import:
+    {"HKLM": {"BridgeEnabled": 1, "BridgePort": 40000,
+              "BridgeAllowedOrigins": ["https://a.example", ...]}, "HKCU": {...}}.
+    A list becomes the subkey of that name with values "1", "2", ...;
+    an int a REG_DWORD, a str a REG_SZ."""
+    lines = ["Windows Registry Editor Version 5.00", ""]
+    for hive, values in policies.items():
+        key = HIVES[hive] + "\\" + POLICY_KEY
+        lines += ["[-%s]" % key, "[%s]" % key]
+        lists = {k: v for k, v in values.items() if isinstance(v, (list, tuple))}
+        lines += ['"%s"=%s' % (k, _reg_data(v)) for k, v in values.items() if k not in lists]
+        for name, items in lists.items():
+            lines += ["", "[%s\\%s]" % (key, name)]
+            lines += ['"%d"=%s' % (i, _reg_data(item)) for i, item in enumerate(items, 1)]
+        lines.append("")
+    with tempfile.NamedTemporaryFile("wb", suffix=".reg", delete=False) as f:
+        f.write(("\r\n".join(lines) + "\r\n").encode("utf-16"))  # with its byte-order mark, as regedit writes
+    try:
+        done = wine_reg("import", f.name)
+    finally:
+        os.unlink(f.name)
+    if done.returncode != 0:
+        raise RuntimeError("reg import failed: %r" % done.stdout)
+
+
+def remove_policies():
+    """Deletes the policy key from both hives; a key not there is no fault."""
+    for hive in HIVES:
+        wine_reg("delete", hive + "\\" + POLICY_KEY, "/f")
+
+
+def refuses_connections(port, seconds):
+    """True when nothing accepts on 127.0.0.1:port for that long."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        try:
+            socket.create_connection(("127.0.0.1", port), timeout=1).close()
+            return False
+        except OSError:
+            time.sleep(0.2)
+    return True
+
+
+class PolicyRun(Karovex):
+    """Karovex with a settings file as given (None: the user has none yet),
+    started without waiting for the bridge, which its policies may keep
+    off: wait_polls() waits for the reader's first polls instead."""
+
+    def __init__(self, scenario, file_text, **kw):
+        super().__init__(scenario, **kw)
+        self.file_text = file_text
+
+    def settings_path(self):
+        return self.path("settings", "settings.ini")
+
+    def start(self):
+        for f in ("Karovex.exe", "VXReadcarder.dll"):
+            shutil.copy(os.path.join(bin_dir(), f), self.path(f))
+        os.makedirs(self.path("settings"))
+        if self.file_text is not None:
+            with open(self.settings_path(), "w", encoding="utf-8") as f:
+                f.write(self.file_text)
+        with open(self.path("scenario.txt"), "w", encoding="utf-8") as f:
+            f.write(self.scenario)
+        env = dict(os.environ)
+        env.update(KX_SETTINGS_DIR=winpath(self.path("settings")), VXSIM_SCENARIO=winpath(self.path("scenario.txt")),
+                   VXSIM_LOG=winpath(self.path("calls.log")))
+        self.out = open(self.path("wine.out"), "wb")
+        self.proc = subprocess.Popen([WINERUN, self.path("Karovex.exe")], cwd=self.folder, env=env,
+                                     stdin=subprocess.DEVNULL, stdout=self.out, stderr=subprocess.STDOUT)
+        return self
+
+    def wait_polls(self, count, timeout=START_S):
+        """Waits until the reader has been polled count times: the program
+        is up, its bridge (if any) started at the same time."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.proc.poll() is not None:
+                raise RuntimeError("Karovex.exe ended with status %s" % self.proc.returncode)
+            if self.polls() >= count:
+                return
+            time.sleep(0.2)
+        raise RuntimeError("the reader was not polled %d times within %d s" % (count, timeout))
+
+    def user_settings(self):
+        try:
+            with open(self.settings_path(), encoding="utf-8-sig") as f:
+                return f.read()
+        except FileNotFoundError:
+            return None

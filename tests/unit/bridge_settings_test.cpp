@@ -153,6 +153,8 @@ TEST(BridgeSettings, AKeyboardValueNotKnownFallsBackAndKeepsTheRest)
     const std::pair<std::string, KxBridgeSettings> cases[] = {
         {"hotkey=i\n", Keyboard(KxHotkey{}, kTypeTemplates[0], false)},  // would take a letter from every program
         {"hotkey=ctrl+numpad1\n", Keyboard(KxHotkey{}, kTypeTemplates[0], false)},
+        {"hotkey=ctrl+v\n", Keyboard(KxHotkey{}, kTypeTemplates[0], false)},  // would type the card on every paste
+        {"hotkey=f9\n", Keyboard(KxHotkey{}, kTypeTemplates[0], false)},
         {"hotkey=\n", Keyboard(KxHotkey{}, kTypeTemplates[0], false)},
         {"hotkey = Alt+Ctrl+K \n", Keyboard({kHotkeyCtrl | kHotkeyAlt, 'K'}, kTypeTemplates[0], false)},
         {"auto_save=yes\n", Keyboard(kDefaultHotkey, kTypeTemplates[0], false)},

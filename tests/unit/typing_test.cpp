@@ -28,7 +28,7 @@ TEST(Hotkey, FileFormsReadAndWrittenAndShown)
         {" Alt + Ctrl + I ", kDefaultHotkey, "ctrl+alt+i", "Ctrl+Alt+I"},
         {"ctrl+shift+7", {kHotkeyCtrl | kHotkeyShift, '7'}, "ctrl+shift+7", "Ctrl+Shift+7"},
         {"win+alt+k", {kHotkeyAlt | kHotkeyWin, 'K'}, "alt+win+k", "Alt+Win+K"},
-        {"f1", {0, kF1}, "f1", "F1"},
+        {"alt+F1", {kHotkeyAlt, kF1}, "alt+f1", "Alt+F1"},
         {"shift+F24", {kHotkeyShift, kF24}, "shift+f24", "Shift+F24"},
         {"none", {}, "none", ""},
     };
@@ -51,6 +51,29 @@ TEST(Hotkey, CombinationsThatWouldTakeTypingFromOtherProgramsAreRefused)
     EXPECT_FALSE(IsUsableHotkey({0x4000 | kHotkeyCtrl, 'I'}));
     EXPECT_FALSE(IsUsableHotkey({kHotkeyCtrl, 0}));
     EXPECT_TRUE(IsUsableHotkey({}));
+}
+
+// The card would be typed in place of what the operator meant: refused
+// alike from the file, a policy and the window (all ask IsUsableHotkey).
+TEST(Hotkey, CommonEditingAndSystemShortcutsAreRefused)
+{
+    for (const char* text :
+         {"f1",     "f10",          "f24",          "shift+f10",    "ctrl+c",       "ctrl+v",       "ctrl+x",
+          "ctrl+z", "ctrl+y",       "ctrl+a",       "ctrl+s",       "ctrl+p",       "ctrl+f",       "ctrl+n",
+          "ctrl+o", "ctrl+w",       "ctrl+shift+z", "ctrl+shift+v", "ctrl+shift+s", "ctrl+shift+n", "shift+ctrl+w",
+          "alt+f4", "alt+shift+f4", "ctrl+f4",      "ctrl+shift+f4"})
+        EXPECT_FALSE(ParseHotkey(text).has_value()) << text;
+    // Keys the window's control can produce though the file has no name for them.
+    constexpr unsigned kTab = 0x09, kEsc = 0x1B, kSpace = 0x20;
+    for (const KxHotkey& hotkey :
+         {KxHotkey{kHotkeyAlt, kTab}, KxHotkey{kHotkeyAlt | kHotkeyShift, kTab}, KxHotkey{kHotkeyCtrl, kTab},
+          KxHotkey{kHotkeyAlt, kEsc}, KxHotkey{kHotkeyCtrl, kEsc}, KxHotkey{kHotkeyCtrl | kHotkeyShift, kEsc},
+          KxHotkey{kHotkeyAlt, kSpace}, KxHotkey{kHotkeyCtrl, kSpace}, KxHotkey{0, kF1 + 4}})
+        EXPECT_FALSE(IsUsableHotkey(hotkey)) << FormatHotkey(hotkey);
+    // Their neighbours stay free: another modifier makes another shortcut.
+    for (const char* text : {"ctrl+alt+c", "ctrl+alt+v", "alt+v", "ctrl+alt+z", "ctrl+k", "ctrl+alt+f4", "shift+f9",
+                             "ctrl+f10", "alt+shift+f10", "ctrl+shift+1"})
+        EXPECT_TRUE(ParseHotkey(text).has_value()) << text;
 }
 
 KxTypedCard CardA()

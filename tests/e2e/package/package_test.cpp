@@ -260,9 +260,13 @@ TEST(PortableZip, UnpacksToAFolderThatRuns)
     const Packages pkgs = PackagesFor("x64");
     const std::string dir = e2e::FullPath(e2e::ModuleDir() + "\\..\\package-unpacked\\" + pkgs.Base());
     ASSERT_EQ(e2e::FolderEntries(dir),
-              (std::vector<std::string>{"CardBmp\\", "Karovex.exe", "README.txt", "VXReadcarder.dll"}))
+              (std::vector<std::string>{"CardBmp\\", "Karovex.exe", "README.txt", "VXReadcarder.dll", "policies\\"}))
         << dir;
     EXPECT_TRUE(e2e::FolderEntries(dir + "\\CardBmp").empty());
+    // The administrator's templates, as Group Policy's store lays them out.
+    EXPECT_EQ(e2e::FolderEntries(dir + "\\policies"), (std::vector<std::string>{"Karovex.admx", "en-US\\", "zh-CN\\"}));
+    for (const char* lang : {"en-US", "zh-CN"})
+        EXPECT_EQ(e2e::FolderEntries(dir + "\\policies\\" + lang), std::vector<std::string>{"Karovex.adml"}) << lang;
     EXPECT_TRUE(IsStripped(dir + "\\Karovex.exe"));
     EXPECT_EQ(FileVersion(dir + "\\Karovex.exe"), pkgs.version);
 
