@@ -257,7 +257,7 @@ TEST_F(InstallRun, AllUsersSwitchesBecomeThePolicyAndOnlyThatLeavesWithTheUninst
 {
     const std::string dir = AllUsersInstallDir();
     const std::string programData = e2e::FullPath(std::string(getenv("ProgramData")) + "\\Karovex\\settings.ini");
-    ASSERT_FALSE(e2e::FileExists(programData)) << "left by an earlier test";
+    const bool bProgramData = e2e::FileExists(programData);  // an earlier version's
     ASSERT_NO_FATAL_FAILURE(PlantUserSettings("bridge=off\r\n"));
     ASSERT_EQ(RunToEnd("\"" + m_pkgs.Setup() +
                            "\" /S /AllUsers /Bridge /Origin=https://desk.example /Origin=https://b.example /Port=41000",
@@ -268,7 +268,7 @@ TEST_F(InstallRun, AllUsersSwitchesBecomeThePolicyAndOnlyThatLeavesWithTheUninst
     EXPECT_EQ(PolicyValues(kPolicyOriginsKey),
               (std::map<std::string, std::string>{{"1", "https://desk.example"}, {"2", "https://b.example"}}));
     EXPECT_EQ(e2e::ReadTextFile(m_strSettings), "bridge=off\r\n");
-    EXPECT_FALSE(e2e::FileExists(programData));
+    EXPECT_EQ(e2e::FileExists(programData), bProgramData);
 
     // Group Policy moves the port meanwhile: that value is no longer the
     // installer's to take away.

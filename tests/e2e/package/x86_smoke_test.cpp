@@ -135,17 +135,38 @@ std::string Token()
 
 }  // namespace
 
-TEST(X86Smoke, InstalledWithTheBridgePolicyStartsReadsHandsOverSavesPrintsAndExits)
+// Whatever becomes of the run, the machine is left without the install
+// and its policy, which would switch the bridge on for every test after.
+class X86Smoke : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RemoveInstalls();
+        m_strKeptSettings = e2e::ReadTextFile(UserSettingsFile());
+        DeleteFileA(UserSettingsFile().c_str());
+    }
+    void TearDown() override
+    {
+        if (!getenv("KX_E2E_KEEP"))
+            RemoveInstalls();
+        if (m_strKeptSettings.empty())
+            DeleteFileA(UserSettingsFile().c_str());
+        else
+            e2e::WriteTextFile(UserSettingsFile(), m_strKeptSettings);
+    }
+
+    std::string m_strKeptSettings;
+    CWinsock m_winsock;
+};
+
+TEST_F(X86Smoke, InstalledWithTheBridgePolicyStartsReadsHandsOverSavesPrintsAndExits)
 {
     const std::string reason = X86Unavailable();
     if (!reason.empty())
         GTEST_SKIP() << "precondition: " << reason;
     const Packages pkgs = PackagesFor("x86");
     ASSERT_TRUE(e2e::FileExists(pkgs.Setup())) << pkgs.Setup();
-    RemoveInstalls();
-    const std::string keptSettings = e2e::ReadTextFile(UserSettingsFile());
-    DeleteFileA(UserSettingsFile().c_str());
-    CWinsock winsock;
     const int nPort = FreePort();
     ASSERT_NE(nPort, 0);
 
@@ -187,10 +208,4 @@ TEST(X86Smoke, InstalledWithTheBridgePolicyStartsReadsHandsOverSavesPrintsAndExi
                 "over the bridge %.1f s, save/print/exit %.1f s, in all %.1f s\n",
                 Seconds(tInstalled - t0), Seconds(dwStartMs), Seconds(tCard - tStarted), Seconds(tHandedOver - tCard),
                 Seconds(tDone - tHandedOver), Seconds(tDone - t0));
-    if (!getenv("KX_E2E_KEEP"))
-        RemoveInstalls();
-    if (keptSettings.empty())
-        DeleteFileA(UserSettingsFile().c_str());
-    else
-        e2e::WriteTextFile(UserSettingsFile(), keptSettings);
 }
