@@ -17,6 +17,11 @@ CKarovexApp::CKarovexApp()
 
 BOOL CKarovexApp::InitInstance()
 {
+    // Before anything else: a second start touches neither the reader's
+    // library nor the settings, the records or the bridge's port.
+    if (!m_instance.Claim())
+        return FALSE;
+
     INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
     ::InitCommonControlsEx(&icc);
 

@@ -2,13 +2,30 @@
 
 #include <windows.h>
 
+#include <bcrypt.h>
 #include <shlobj.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+
+#include "bridge/settings_file_rules.h"
 
 namespace
 {
+struct KxHandleCloser
+{
+    void operator()(HANDLE h) const { ::CloseHandle(h); }
+};
+using KxFileHandle = std::unique_ptr<void, KxHandleCloser>;
+
+KxFileHandle OpenFile(const std::wstring& strPath, DWORD dwAccess, DWORD dwShare, DWORD dwDisposition)
+{
+    const HANDLE h =
+        ::CreateFileW(strPath.c_str(), dwAccess, dwShare, nullptr, dwDisposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return KxFileHandle(h == INVALID_HANDLE_VALUE ? nullptr : h);
+}
+
 std::wstring KnownFolder(REFKNOWNFOLDERID id)
 {
     PWSTR pszPath = nullptr;
@@ -19,46 +36,106 @@ std::wstring KnownFolder(REFKNOWNFOLDERID id)
     return strPath;
 }
 
-enum class KxRead
+std::wstring Widen(const std::string& ascii)
 {
-    Read,
-    Missing,     // no file (or no folder): the defaults are where to start
-    Unreadable,  // there, but not to be read now (held, a read error)
-};
-
-// A file larger than any settings file is read as far as the limit, which
-// no parse accepts: it is set aside like any other broken file.
-KxRead ReadWhole(const std::wstring& strPath, std::string& text)
-{
-    const HANDLE hFile = ::CreateFileW(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (hFile == INVALID_HANDLE_VALUE)
-    {
-        const DWORD dwError = ::GetLastError();
-        return dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND ? KxRead::Missing
-                                                                                  : KxRead::Unreadable;
-    }
-    constexpr DWORD kMaxBytes = 1 << 20;
-    LARGE_INTEGER size{};
-    bool bOk = ::GetFileSizeEx(hFile, &size) != FALSE;
-    if (bOk)
-    {
-        text.resize(static_cast<std::size_t>(std::min<LONGLONG>(size.QuadPart, kMaxBytes + 1)));
-        DWORD cbRead = 0;
-        bOk = text.empty() ||
-              (::ReadFile(hFile, &text[0], static_cast<DWORD>(text.size()), &cbRead, nullptr) && cbRead == text.size());
-    }
-    ::CloseHandle(hFile);
-    return bOk ? KxRead::Read : KxRead::Unreadable;
+    return std::wstring(ascii.begin(), ascii.end());
 }
 
-std::wstring Stamp()
+bool IsHeldError(DWORD dwError)
+{
+    return dwError == ERROR_SHARING_VIOLATION || dwError == ERROR_LOCK_VIOLATION;
+}
+
+// One look at the file. Shared for reading only: while it is open, nobody
+// writes it, so what is read is one version of it, whole.
+KxSettingsRead ReadOnce(const std::wstring& strPath, std::string& text)
+{
+    text.clear();
+    const KxFileHandle file = OpenFile(strPath, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    if (!file)
+    {
+        const DWORD dwError = ::GetLastError();
+        if (dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND)
+            return KxSettingsRead::Missing;
+        return IsHeldError(dwError) ? KxSettingsRead::Held : KxSettingsRead::Unreadable;
+    }
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file.get(), &size))
+        return KxSettingsRead::Unreadable;
+    if (static_cast<unsigned long long>(size.QuadPart) > kSettingsFileMaxBytes)
+        return KxSettingsRead::TooLarge;
+    // To its end, and never a byte past the limit.
+    text.resize(kSettingsFileMaxBytes + 1);
+    std::size_t cbGot = 0;
+    for (;;)
+    {
+        DWORD cbRead = 0;
+        const DWORD cbWant = static_cast<DWORD>(std::min<std::size_t>(text.size() - cbGot, 64 * 1024));
+        if (!::ReadFile(file.get(), &text[cbGot], cbWant, &cbRead, nullptr))
+            return IsHeldError(::GetLastError()) ? KxSettingsRead::Held : KxSettingsRead::Unreadable;
+        if (cbRead == 0)
+            break;
+        cbGot += cbRead;
+        if (cbGot > kSettingsFileMaxBytes)
+            return KxSettingsRead::TooLarge;
+    }
+    text.resize(cbGot);
+    return KxSettingsRead::Whole;
+}
+
+std::string Stamp()
 {
     SYSTEMTIME st{};
     ::GetLocalTime(&st);
-    wchar_t sz[32];
-    swprintf(sz, 32, L"%04u%02u%02u-%02u%02u%02u", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond);
+    char sz[32];
+    snprintf(sz, sizeof sz, "%04u%02u%02u-%02u%02u%02u", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute,
+             st.wSecond);
     return sz;
+}
+
+// Kept for whoever wants to see what went wrong; never over an earlier copy.
+bool MoveAside(const std::wstring& strDir, std::wstring& strAside)
+{
+    const std::wstring strPath = strDir + L"settings.ini";
+    const std::string stamp = Stamp();
+    for (int nth = 1; nth <= 9; ++nth)
+    {
+        strAside = strDir + Widen(BrokenCopyName(stamp, nth));
+        if (::MoveFileExW(strPath.c_str(), strAside.c_str(), 0))
+            return true;
+        const DWORD dwError = ::GetLastError();
+        if (dwError != ERROR_ALREADY_EXISTS && dwError != ERROR_FILE_EXISTS)
+            break;
+    }
+    strAside.clear();
+    return false;
+}
+
+// Put in place over the old file. Another process putting its own in place
+// at the same moment holds the name briefly (Windows and Wine then answer
+// access denied): tried again for a moment.
+bool PutInPlace(const std::wstring& strNew, const std::wstring& strPath)
+{
+    constexpr int kAttempts = 10;
+    constexpr DWORD kEveryMs = 20;
+    for (int nAttempt = 1;; ++nAttempt)
+    {
+        if (::MoveFileExW(strNew.c_str(), strPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        const DWORD dwError = ::GetLastError();
+        if (nAttempt == kAttempts || (dwError != ERROR_ACCESS_DENIED && !IsHeldError(dwError)))
+            return false;
+        ::Sleep(kEveryMs);
+    }
+}
+
+std::uint32_t RandomTag()
+{
+    std::uint32_t tag = 0;
+    if (!BCRYPT_SUCCESS(::BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(&tag), sizeof tag,
+                                          BCRYPT_USE_SYSTEM_PREFERRED_RNG)))
+        tag = ::GetTickCount();
+    return tag;
 }
 }  // namespace
 
@@ -68,42 +145,25 @@ CSettingsFile::CSettingsFile()
         m_strDir = std::wstring(pszDir) + L"\\";
     else
         m_strDir = KnownFolder(FOLDERID_RoamingAppData);
-    m_strDefaults = KnownFolder(FOLDERID_ProgramData);
+    m_strTemp = Widen(SaveTempName(::GetCurrentProcessId(), RandomTag()));
 }
 
 KxBridgeSettings CSettingsFile::Load()
 {
     std::string text;
     const std::wstring strPath = m_strDir + L"settings.ini";
-    const KxRead read = m_strDir.empty() ? KxRead::Missing : ReadWhole(strPath, text);
-    if (read == KxRead::Unreadable)
-    {
-        // Held by another program for now, or a read error: the defaults
-        // for this run, and the operator's file is never written over.
-        m_bKeepOff = true;
-        return KxBridgeSettings{};
-    }
-    if (read == KxRead::Read)
-    {
-        if (auto settings = ParseBridgeSettings(text))
-            return *settings;
-        // Kept for whoever wants to see what went wrong; never replaced.
-        const std::wstring strAside = strPath + L".broken-" + Stamp();
-        if (::MoveFileExW(strPath.c_str(), strAside.c_str(), 0))
-            m_strSetAside = strAside;
-        else
-            m_bKeepOff = true;
-        return KxBridgeSettings{};
-    }
-    if (!m_strDefaults.empty() && ReadWhole(m_strDefaults + L"settings.ini", text) == KxRead::Read)
-    {
-        if (auto settings = ParseBridgeSettings(text))
-        {
-            settings->token.clear();  // each user's token is their own
-            return *settings;
-        }
-    }
-    return KxBridgeSettings{};
+    const KxSettingsRead read = m_strDir.empty() ? KxSettingsRead::Missing
+                                                 : ReadUnlessHeld([&] { return ReadOnce(strPath, text); },
+                                                                  [](int nMs) { ::Sleep(static_cast<DWORD>(nMs)); });
+    const KxSettingsLoad load = JudgeSettingsFile(read, text);
+    m_bKeepOff = load.bKeepOff;
+    if (!load.bSetAside)
+        return load.settings;
+    if (MoveAside(m_strDir, m_strSetAside))
+        return load.settings;
+    // Broken and where it was: as unknown as a held file, and kept as it is.
+    m_bKeepOff = true;
+    return LeastBridgeSettings();
 }
 
 bool CSettingsFile::Save(const KxBridgeSettings& settings) const
@@ -112,21 +172,17 @@ bool CSettingsFile::Save(const KxBridgeSettings& settings) const
         return false;
     ::SHCreateDirectoryExW(nullptr, m_strDir.c_str(), nullptr);
     const std::wstring strPath = m_strDir + L"settings.ini";
-    const std::wstring strNew = strPath + L".new";
+    const std::wstring strNew = m_strDir + m_strTemp;
     const std::string text = FormatBridgeSettings(settings);
-    const HANDLE hFile =
-        ::CreateFileW(strNew.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (hFile == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD cbWritten = 0;
-    const bool bWritten = ::WriteFile(hFile, text.data(), static_cast<DWORD>(text.size()), &cbWritten, nullptr) &&
-                          cbWritten == text.size() && ::FlushFileBuffers(hFile);
-    ::CloseHandle(hFile);
-    if (!bWritten ||
-        !::MoveFileExW(strNew.c_str(), strPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    bool bWritten = false;
+    if (const KxFileHandle file = OpenFile(strNew, GENERIC_WRITE, 0, CREATE_ALWAYS))
     {
-        ::DeleteFileW(strNew.c_str());
-        return false;
+        DWORD cbWritten = 0;
+        bWritten = ::WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &cbWritten, nullptr) &&
+                   cbWritten == text.size() && ::FlushFileBuffers(file.get());
     }
-    return true;
+    if (bWritten && PutInPlace(strNew, strPath))
+        return true;
+    ::DeleteFileW(strNew.c_str());
+    return false;
 }

@@ -174,7 +174,8 @@ TEST_F(RecordsRun, NoRecordFolderListsNothing)
     EXPECT_FALSE(e2e::FileExists(AppDir() + "CardBmp"));
 }
 
-// Two copies of the program in one folder, each with a card, saving at the
+// Two copies of the program in one folder (two sessions of an all-users
+// install on a shared server), each with a card, saving at the
 // same moment again and again from the first save on (the index is made by
 // whichever comes first): every save is counted and the index stays whole.
 TEST_F(RecordsRun, TwoProgramsSaveIntoOneIndexAtOnce)
@@ -189,7 +190,10 @@ TEST_F(RecordsRun, TwoProgramsSaveIntoOneIndexAtOnce)
     LaunchSpec spec;
     spec.exe = AppDir() + "Karovex.exe";
     spec.workDir = m_folder.Path();
-    spec.env = {{"VXSIM_SCENARIO", m_folder.File("second.txt")}, {"VXSIM_LOG", m_folder.File("second.log")}};
+    // As in another session of a shared server: one Karovex per session.
+    spec.env = {{"VXSIM_SCENARIO", m_folder.File("second.txt")},
+                {"VXSIM_LOG", m_folder.File("second.log")},
+                {"KX_TEST_SESSION", "2"}};
     ASSERT_TRUE(other.Launch(spec));
     const HWND hwndOther = FindMainWindow(other.Pid(), kStartMs);
     ASSERT_NE(hwndOther, nullptr);

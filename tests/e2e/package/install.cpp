@@ -116,6 +116,95 @@ std::string CommonStartMenuShortcut()
     return KnownFolder(FOLDERID_CommonPrograms) + "\\Karovex.lnk";
 }
 
+std::string UnpackedDir(const Packages& pkgs)
+{
+    return e2e::FullPath(e2e::ModuleDir() + "\\..\\package-unpacked\\" + pkgs.Base());
+}
+
+std::vector<std::string> TreeFiles(const std::string& dir)
+{
+    std::vector<std::string> files;
+    for (const std::string& name : e2e::FolderEntries(dir))
+    {
+        if (name.back() != '\\')
+        {
+            files.push_back(name);
+            continue;
+        }
+        for (const std::string& below : TreeFiles(dir + "\\" + name.substr(0, name.size() - 1)))
+            files.push_back(name + below);
+    }
+    return files;
+}
+
+std::string UserSettingsFile()
+{
+    return KnownFolder(FOLDERID_RoamingAppData) + "\\Karovex\\settings.ini";
+}
+
+namespace
+{
+
+constexpr REGSAM kPolicyView = KEY_WOW64_64KEY;
+
+struct KxKey
+{
+    HKEY h = nullptr;
+    explicit KxKey(const char* key)
+    {
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_READ | kPolicyView, &h) != ERROR_SUCCESS)
+            h = nullptr;
+    }
+    ~KxKey()
+    {
+        if (h)
+            RegCloseKey(h);
+    }
+};
+
+}  // namespace
+
+bool PolicyKeyExists()
+{
+    return KxKey(kPolicyKey).h != nullptr;
+}
+
+std::map<std::string, std::string> PolicyValues(const char* key)
+{
+    std::map<std::string, std::string> values;
+    KxKey k(key);
+    for (DWORD i = 0; k.h; ++i)
+    {
+        char name[256] = "";
+        BYTE data[2048] = {};
+        DWORD cchName = sizeof name, cbData = sizeof data - 1, dwType = 0;
+        if (RegEnumValueA(k.h, i, name, &cchName, nullptr, &dwType, data, &cbData) != ERROR_SUCCESS)
+            break;
+        if (dwType == REG_DWORD)
+            values[name] = std::to_string(*reinterpret_cast<const DWORD*>(data));
+        else if (dwType == REG_SZ)
+            values[name] = reinterpret_cast<const char*>(data);
+        else
+            values[name] = "<type " + std::to_string(dwType) + ">";
+    }
+    return values;
+}
+
+std::vector<std::string> PolicySubkeys()
+{
+    std::vector<std::string> names;
+    KxKey k(kPolicyKey);
+    for (DWORD i = 0; k.h; ++i)
+    {
+        char name[256] = "";
+        DWORD cchName = sizeof name;
+        if (RegEnumKeyExA(k.h, i, name, &cchName, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        names.push_back(name);
+    }
+    return names;
+}
+
 std::optional<std::string> UninstallValue(const char* name, HKEY hRoot)
 {
     char value[1024] = "";
@@ -134,6 +223,13 @@ void RemoveInstalls()
         DeleteFileA(lnk.c_str());
     RegDeleteTreeA(HKEY_CURRENT_USER, kUninstallKey);
     RegDeleteTreeA(HKEY_LOCAL_MACHINE, kUninstallKey);
+    HKEY hPolicies = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Policies", 0, KEY_ALL_ACCESS | kPolicyView, &hPolicies) ==
+        ERROR_SUCCESS)
+    {
+        RegDeleteTreeA(hPolicies, "Karovex");
+        RegCloseKey(hPolicies);
+    }
 }
 
 DWORD RunToEnd(const std::string& commandLine, DWORD dwTimeoutMs)

@@ -4,8 +4,10 @@
 
 #include <windows.h>
 
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pkg
 {
@@ -40,9 +42,26 @@ std::optional<std::string> UninstallValue(const char* name, HKEY hRoot = HKEY_CU
 std::string AllUsersInstallDir();  // Program Files\Karovex of the test's bitness
 std::string CommonStartMenuShortcut();
 
+// The package's files as the test command unpacked its zip
+// (package-unpacked beside this program), and every file below a folder,
+// relative to it ("en-US\x.adml").
+std::string UnpackedDir(const Packages& pkgs);
+std::vector<std::string> TreeFiles(const std::string& dir);
+
+// The installing user's settings file (%APPDATA%\Karovex\settings.ini).
+std::string UserSettingsFile();
+
+// The administrator's policies in the 64-bit registry, where the program
+// reads them: a key's values by name (a DWORD in decimal) and its subkeys.
+constexpr char kPolicyKey[] = "SOFTWARE\\Policies\\Karovex";
+constexpr char kPolicyOriginsKey[] = "SOFTWARE\\Policies\\Karovex\\BridgeAllowedOrigins";
+bool PolicyKeyExists();
+std::map<std::string, std::string> PolicyValues(const char* key = kPolicyKey);
+std::vector<std::string> PolicySubkeys();
+
 // Takes away every trace of an install, for the user or for all users,
-// without its uninstaller, so that each test starts from a machine that
-// never had Karovex.
+// without its uninstaller (the policies it may have written included), so
+// that each test starts from a machine that never had Karovex.
 void RemoveInstalls();
 
 // Runs a command line to its end; its exit status, or kNoStatus.

@@ -112,6 +112,33 @@ void COperatorRun::Start(const std::string& file, DWORD dwTimeoutMs, DWORD* pdwS
 void COperatorRun::ReadSavePrintExit(const std::string& appDir, DWORD dwTimeoutMs)
 {
     ASSERT_NO_FATAL_FAILURE(ReadSave(appDir, dwTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(PrintExit(appDir, dwTimeoutMs));
+}
+
+void COperatorRun::ReadSave(const std::string& appDir, DWORD dwTimeoutMs)
+{
+    ASSERT_NO_FATAL_FAILURE(WaitCard(dwTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(Save(appDir, dwTimeoutMs));
+}
+
+void COperatorRun::WaitCard(DWORD dwTimeoutMs)
+{
+    ASSERT_TRUE(WaitLabel(IDC_ID_NUMBER, kCardALabels[7], dwTimeoutMs)) << Label(IDC_ID_NUMBER);
+    for (size_t i = 0; i < std::size(kHolderLabelIds); ++i)
+        EXPECT_EQ(Label(kHolderLabelIds[i]), kCardALabels[i]) << "label " << kHolderLabelIds[i];
+}
+
+void COperatorRun::Save(const std::string& appDir, DWORD dwTimeoutMs)
+{
+    ASSERT_TRUE(uidrv::SendClick(GetDlgItem(m_hwndMain, IDC_BTN_SAVE), dwTimeoutMs));
+    ASSERT_TRUE(WaitLabel(IDC_MESSAGE, kSaveOk, dwTimeoutMs)) << Label(IDC_MESSAGE);
+    const std::string record = appDir + "\\CardBmp\\" + kCardALabels[7] + ".jpg";
+    EXPECT_TRUE(e2e::FileExists(record)) << record;
+    EXPECT_TRUE(e2e::FileExists(appDir + "\\CardBmp\\records.db"));
+}
+
+void COperatorRun::PrintExit(const std::string& appDir, DWORD dwTimeoutMs)
+{
     const std::string record = appDir + "\\CardBmp\\" + kCardALabels[7] + ".jpg";
     const std::string printed = m_folder.File("printed.txt");
     CPrintVerb verb;
@@ -120,20 +147,6 @@ void COperatorRun::ReadSavePrintExit(const std::string& appDir, DWORD dwTimeoutM
     EXPECT_TRUE(uidrv::WaitUntil([&] { return e2e::ReadTextFile(printed) == AnsiToUtf8(record) + "\n"; }, dwTimeoutMs))
         << e2e::ReadTextFile(printed);
     ASSERT_NO_FATAL_FAILURE(Exit(dwTimeoutMs));
-}
-
-void COperatorRun::ReadSave(const std::string& appDir, DWORD dwTimeoutMs)
-{
-    const std::string idNumber = kCardALabels[7];
-    ASSERT_TRUE(WaitLabel(IDC_ID_NUMBER, idNumber, dwTimeoutMs)) << Label(IDC_ID_NUMBER);
-    for (size_t i = 0; i < std::size(kHolderLabelIds); ++i)
-        EXPECT_EQ(Label(kHolderLabelIds[i]), kCardALabels[i]) << "label " << kHolderLabelIds[i];
-
-    ASSERT_TRUE(uidrv::SendClick(GetDlgItem(m_hwndMain, IDC_BTN_SAVE), dwTimeoutMs));
-    ASSERT_TRUE(WaitLabel(IDC_MESSAGE, kSaveOk, dwTimeoutMs)) << Label(IDC_MESSAGE);
-    const std::string record = appDir + "\\CardBmp\\" + idNumber + ".jpg";
-    EXPECT_TRUE(e2e::FileExists(record)) << record;
-    EXPECT_TRUE(e2e::FileExists(appDir + "\\CardBmp\\records.db"));
 }
 
 void COperatorRun::Exit(DWORD dwTimeoutMs)

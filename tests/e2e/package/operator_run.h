@@ -29,6 +29,10 @@ public:
     void ReadSavePrintExit(const std::string& appDir, DWORD dwTimeoutMs);
     // Card A shown and saved into appDir's CardBmp, with its index row.
     void ReadSave(const std::string& appDir, DWORD dwTimeoutMs);
+    // The same in steps: card A shown; saved; printed and the exit confirmed.
+    void WaitCard(DWORD dwTimeoutMs);
+    void Save(const std::string& appDir, DWORD dwTimeoutMs);
+    void PrintExit(const std::string& appDir, DWORD dwTimeoutMs);
     // The exit button, confirmed: the program ends with status 0.
     void Exit(DWORD dwTimeoutMs);
     // True when the program runs as a 32-bit process on 64-bit Windows.

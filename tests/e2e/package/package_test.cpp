@@ -5,6 +5,8 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
+
 #include "../karovex/karovex_run.h"
 #include "install.h"
 #include "operator_run.h"
@@ -15,10 +17,17 @@ using namespace pkg;
 namespace
 {
 
-const std::vector<std::string> kInstalled = {"CardBmp\\", "Karovex.exe", "README.txt", "VXReadcarder.dll",
-                                             "uninstall.exe"};
 const char kRecord[] = "110105198806150315.jpg";
 constexpr DWORD kSetupMs = 120000;
+
+// What the package carries, as the zip has it, with the uninstaller.
+std::vector<std::string> Installed(const Packages& pkgs)
+{
+    std::vector<std::string> entries = e2e::FolderEntries(UnpackedDir(pkgs));
+    entries.push_back("uninstall.exe");
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
 
 bool WaitEntries(const std::string& dir, const std::vector<std::string>& expected)
 {
@@ -30,9 +39,12 @@ bool WaitEntries(const std::string& dir, const std::vector<std::string>& expecte
 class InstallRun : public ::testing::Test
 {
 protected:
+    // The user's settings file goes with every uninstall: put back
+    // afterwards, as the other tests' programs read it too.
     void SetUp() override
     {
         RemoveInstalls();
+        m_strKeptSettings = e2e::ReadTextFile(m_strSettings);
         ASSERT_FALSE(m_pkgs.version.empty()) << "no version block in " << e2e::BinDir() << "\\Karovex.exe";
         ASSERT_TRUE(e2e::FileExists(m_pkgs.Setup())) << m_pkgs.Setup();
     }
@@ -40,6 +52,10 @@ protected:
     {
         if (!getenv("KX_E2E_KEEP"))
             RemoveInstalls();
+        if (m_strKeptSettings.empty())
+            DeleteFileA(m_strSettings.c_str());
+        else
+            e2e::WriteTextFile(m_strSettings, m_strKeptSettings);
     }
 
     DWORD Install() const { return RunToEnd("\"" + m_pkgs.Setup() + "\" /S", kSetupMs); }
@@ -51,14 +67,31 @@ protected:
     }
     std::string File(const std::string& name) const { return m_strDir + "\\" + name; }
 
+    // The user's settings folder holding a file and a broken copy of one.
+    void PlantUserSettings(const std::string& text) const
+    {
+        CreateDirectoryA(m_strSettings.substr(0, m_strSettings.rfind('\\')).c_str(), nullptr);
+        ASSERT_TRUE(e2e::WriteTextFile(m_strSettings, text));
+        ASSERT_TRUE(e2e::WriteTextFile(m_strSettings + ".broken-20260101-090000", "token=0123"));
+    }
+    bool UserSettingsLeft() const
+    {
+        return e2e::FileExists(m_strSettings) || e2e::FileExists(m_strSettings + ".broken-20260101-090000");
+    }
+
     const Packages m_pkgs = PackagesFor("x64");
+    const std::vector<std::string> m_installed = Installed(m_pkgs);
     const std::string m_strDir = UserInstallDir();
+    const std::string m_strSettings = UserSettingsFile();
+    std::string m_strKeptSettings;
 };
 
 TEST_F(InstallRun, SilentInstallPutsEverythingWhereItBelongs)
 {
     ASSERT_EQ(Install(), 0u);
-    EXPECT_EQ(e2e::FolderEntries(m_strDir), kInstalled);
+    EXPECT_EQ(e2e::FolderEntries(m_strDir), m_installed);
+    // The administrator's templates, whatever the package carries.
+    EXPECT_EQ(TreeFiles(File("policies")), TreeFiles(UnpackedDir(m_pkgs) + "\\policies"));
     EXPECT_TRUE(e2e::FolderEntries(File("CardBmp")).empty());
     EXPECT_EQ(FileVersion(File("Karovex.exe")), m_pkgs.version);
     EXPECT_TRUE(IsStripped(File("Karovex.exe")));
@@ -153,7 +186,7 @@ TEST_F(InstallRun, ReinstallKeepsRecordsAndReplacesTheProgram)
     ASSERT_EQ(Install(), 0u);
     EXPECT_EQ(FileVersion(File("Karovex.exe")), m_pkgs.version);
     EXPECT_EQ(e2e::ReadTextFile(File("CardBmp\\") + kRecord), "record");
-    EXPECT_EQ(e2e::FolderEntries(m_strDir), kInstalled);
+    EXPECT_EQ(e2e::FolderEntries(m_strDir), m_installed);
 }
 
 // The operator put a reader maker's library in place of the simulated one:
@@ -176,8 +209,9 @@ TEST_F(InstallRun, AllUsersInstallGoesToProgramFilesAndUninstallsFromThere)
 {
     const std::string dir = AllUsersInstallDir();
     ASSERT_EQ(RunToEnd("\"" + m_pkgs.Setup() + "\" /S /AllUsers", kSetupMs), 0u);
-    std::vector<std::string> installed = kInstalled;
+    std::vector<std::string> installed = m_installed;
     installed.push_back("zp.bmp");  // made ahead, for the operators' write access
+    std::sort(installed.begin(), installed.end());
     EXPECT_EQ(e2e::FolderEntries(dir), installed);
     EXPECT_EQ(UninstallValue("InstallLocation", HKEY_LOCAL_MACHINE), dir);
     EXPECT_FALSE(UninstallValue("InstallLocation").has_value());
@@ -192,65 +226,93 @@ TEST_F(InstallRun, AllUsersInstallGoesToProgramFilesAndUninstallsFromThere)
     EXPECT_FALSE(UninstallValue("InstallLocation", HKEY_LOCAL_MACHINE).has_value());
 }
 
-// /Bridge switches the desk bridge on where the program reads it: in the
-// installing user's settings (their other lines kept, a last line without
-// its end included), and for an all-users install in the machine-wide file
-// each user's settings start from. Both files are put back afterwards: the
-// other tests' programs read them too.
-class BridgeInstallRun : public InstallRun
+// Per user, the bridge's switches go into the installing user's settings
+// file (its other lines kept, a last line without its end included;
+// origins as the program keeps them, each once); the uninstaller takes the
+// file away with its broken copies, and keeps the records.
+TEST_F(InstallRun, PerUserSwitchesGoIntoTheUsersSettingsAndLeaveWithTheUninstall)
 {
-protected:
-    static std::string SettingsFile(REFKNOWNFOLDERID folder)
-    {
-        PWSTR pszPath = nullptr;
-        std::string path;
-        if (SUCCEEDED(SHGetKnownFolderPath(folder, 0, nullptr, &pszPath)))
-        {
-            char sz[MAX_PATH * 2];
-            WideCharToMultiByte(CP_ACP, 0, pszPath, -1, sz, sizeof sz, nullptr, nullptr);
-            path = std::string(sz) + "\\Karovex\\settings.ini";
-        }
-        CoTaskMemFree(pszPath);
-        return path;
-    }
-    void SetUp() override
-    {
-        InstallRun::SetUp();
-        for (auto* pFile : {&m_user, &m_machine})
-            pFile->kept = e2e::ReadTextFile(pFile->path);
-    }
-    void TearDown() override
-    {
-        for (auto* pFile : {&m_user, &m_machine})
-        {
-            if (pFile->kept.empty())
-                DeleteFileA(pFile->path.c_str());
-            else
-                e2e::WriteTextFile(pFile->path, pFile->kept);
-        }
-        InstallRun::TearDown();
-    }
-    struct CKept
-    {
-        std::string path;
-        std::string kept;
-    };
-    CKept m_user{SettingsFile(FOLDERID_RoamingAppData), {}};
-    CKept m_machine{SettingsFile(FOLDERID_ProgramData), {}};
-};
+    ASSERT_NO_FATAL_FAILURE(PlantUserSettings("bridge=off\r\nport=40000\r\norigin=https://desk.example"));
+    ASSERT_EQ(RunToEnd("\"" + m_pkgs.Setup() +
+                           "\" /S /Bridge /Port=41000 /Origin=HTTPS://B.Example:443/ /Origin=http://127.0.0.2:8080 "
+                           "/Origin=https://b.example",
+                       kSetupMs),
+              0u);
+    EXPECT_EQ(e2e::ReadTextFile(m_strSettings), "origin=https://desk.example\r\nbridge=on\r\nport=41000\r\n"
+                                                "origin=https://b.example\r\norigin=http://127.0.0.2:8080\r\n");
+    EXPECT_FALSE(PolicyKeyExists());
 
-TEST_F(BridgeInstallRun, BridgeSwitchesItOnInTheUsersSettingsOrForAllUsers)
+    ASSERT_TRUE(e2e::WriteTextFile(File("CardBmp\\") + kRecord, "record"));
+    ASSERT_TRUE(Uninstall("", {"CardBmp\\"})) << testing::PrintToString(e2e::FolderEntries(m_strDir));
+    EXPECT_FALSE(UserSettingsLeft());
+    EXPECT_EQ(e2e::ReadTextFile(File("CardBmp\\") + kRecord), "record");
+}
+
+// For all users (an administrator's unattended roll-out) they become the
+// administrator's policy, exactly the values asked for, and no settings file
+// anywhere (C:\ProgramData\Karovex is no place for them). The uninstaller
+// removes what it wrote, leaves a value an administrator has changed since,
+// takes the installing user's settings file and keeps the records.
+TEST_F(InstallRun, AllUsersSwitchesBecomeThePolicyAndOnlyThatLeavesWithTheUninstall)
 {
-    ASSERT_FALSE(m_user.path.empty());
-    CreateDirectoryA(m_user.path.substr(0, m_user.path.rfind('\\')).c_str(), nullptr);
-    ASSERT_TRUE(e2e::WriteTextFile(m_user.path, "bridge=off\r\nport=40000\r\norigin=https://desk.example"));
-    ASSERT_EQ(RunToEnd("\"" + m_pkgs.Setup() + "\" /S /Bridge", kSetupMs), 0u);
-    EXPECT_EQ(e2e::ReadTextFile(m_user.path), "port=40000\r\norigin=https://desk.example\r\nbridge=on\r\n");
+    const std::string dir = AllUsersInstallDir();
+    const std::string programData = e2e::FullPath(std::string(getenv("ProgramData")) + "\\Karovex\\settings.ini");
+    const bool bProgramData = e2e::FileExists(programData);  // an earlier version's
+    ASSERT_NO_FATAL_FAILURE(PlantUserSettings("bridge=off\r\n"));
+    ASSERT_EQ(RunToEnd("\"" + m_pkgs.Setup() +
+                           "\" /S /AllUsers /Bridge /Origin=https://desk.example /Origin=https://b.example /Port=41000",
+                       kSetupMs),
+              0u);
+    EXPECT_EQ(PolicyValues(), (std::map<std::string, std::string>{{"BridgeEnabled", "1"}, {"BridgePort", "41000"}}));
+    EXPECT_EQ(PolicySubkeys(), std::vector<std::string>{"BridgeAllowedOrigins"});
+    EXPECT_EQ(PolicyValues(kPolicyOriginsKey),
+              (std::map<std::string, std::string>{{"1", "https://desk.example"}, {"2", "https://b.example"}}));
+    EXPECT_EQ(e2e::ReadTextFile(m_strSettings), "bridge=off\r\n");
+    EXPECT_EQ(e2e::FileExists(programData), bProgramData);
 
-    DeleteFileA(m_machine.path.c_str());
-    ASSERT_EQ(RunToEnd("\"" + m_pkgs.Setup() + "\" /S /AllUsers /Bridge", kSetupMs), 0u);
-    EXPECT_EQ(e2e::ReadTextFile(m_machine.path), "bridge=on\r\n");
-    RunToEnd("\"" + AllUsersInstallDir() + "\\uninstall.exe\" /S", kSetupMs);
+    // Group Policy moves the port meanwhile: that value is no longer the
+    // installer's to take away.
+    HKEY hKey = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kPolicyKey, 0, KEY_SET_VALUE | KEY_WOW64_64KEY, &hKey), ERROR_SUCCESS);
+    const DWORD dwPort = 42000;
+    RegSetValueExA(hKey, "BridgePort", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwPort), sizeof dwPort);
+    RegCloseKey(hKey);
+    ASSERT_TRUE(e2e::WriteTextFile(dir + "\\CardBmp\\" + kRecord, "record"));
+    ASSERT_EQ(RunToEnd("\"" + dir + "\\uninstall.exe\" /S", kSetupMs), 0u);
+    EXPECT_TRUE(WaitEntries(dir, {"CardBmp\\"})) << testing::PrintToString(e2e::FolderEntries(dir));
+    EXPECT_EQ(PolicyValues(), (std::map<std::string, std::string>{{"BridgePort", "42000"}}));
+    EXPECT_TRUE(PolicySubkeys().empty());
+    EXPECT_FALSE(UserSettingsLeft());
+    EXPECT_EQ(e2e::ReadTextFile(dir + "\\CardBmp\\" + kRecord), "record");
+
+    // Nothing changed since: the key goes whole, as the installer made it.
+    RemoveInstalls();
+    ASSERT_EQ(RunToEnd("\"" + m_pkgs.Setup() + "\" /S /AllUsers /Bridge /Origin=https://desk.example", kSetupMs), 0u);
+    ASSERT_TRUE(PolicyKeyExists());
+    ASSERT_EQ(RunToEnd("\"" + dir + "\\uninstall.exe\" /S", kSetupMs), 0u);
+    EXPECT_TRUE(WaitEntries(dir, {})) << testing::PrintToString(e2e::FolderEntries(dir));
+    EXPECT_FALSE(PolicyKeyExists());
+}
+
+// A port or origin the program would refuse stops the install before
+// anything is written: a desk set up by a script must not come up doing
+// something else than asked.
+TEST_F(InstallRun, ASwitchTheProgramWouldRefuseInstallsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(PlantUserSettings("bridge=off\r\n"));
+    for (const char* args : {"/Origin=https://desk.example/path", "/Origin=null", "/Origin=ftp://desk.example",
+                             "/Origin=https://desk.example:70000", "/Origin=https://user@desk.example", "/Port=80",
+                             "/Port=65536", "/Port=4x", "/Port=", "/AllUsers /Bridge /Origin=desk.example"})
+    {
+        SCOPED_TRACE(args);
+        EXPECT_EQ(RunToEnd("\"" + m_pkgs.Setup() + "\" /S /Bridge /Origin=https://good.example " + args, kSetupMs),
+                  87u);
+        EXPECT_FALSE(e2e::FileExists(m_strDir));
+        EXPECT_FALSE(e2e::FileExists(AllUsersInstallDir()));
+        EXPECT_FALSE(UninstallValue("InstallLocation").has_value());
+        EXPECT_FALSE(PolicyKeyExists());
+        EXPECT_EQ(e2e::ReadTextFile(m_strSettings), "bridge=off\r\n");
+    }
 }
 
 // The zip as the test command unpacked it (package-unpacked beside this
@@ -258,7 +320,7 @@ TEST_F(BridgeInstallRun, BridgeSwitchesItOnInTheUsersSettingsOrForAllUsers)
 TEST(PortableZip, UnpacksToAFolderThatRuns)
 {
     const Packages pkgs = PackagesFor("x64");
-    const std::string dir = e2e::FullPath(e2e::ModuleDir() + "\\..\\package-unpacked\\" + pkgs.Base());
+    const std::string dir = UnpackedDir(pkgs);
     ASSERT_EQ(e2e::FolderEntries(dir),
               (std::vector<std::string>{"CardBmp\\", "Karovex.exe", "README.txt", "VXReadcarder.dll", "policies\\"}))
         << dir;
