@@ -5,16 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "settings_print.h"
+
 #include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
-// Failures show the settings as their file would.
-void PrintTo(const KxBridgeSettings& settings, std::ostream* pOut)
-{
-    *pOut << FormatBridgeSettings(settings);
-}
 
 namespace
 {

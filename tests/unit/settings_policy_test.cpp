@@ -5,15 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "settings_print.h"
+
 #include <ostream>
 #include <string>
 #include <vector>
 
-// Failures show the settings as their file would.
-void PrintTo(const KxBridgeSettings& settings, std::ostream* os)
-{
-    *os << FormatBridgeSettings(settings);
-}
 
 namespace
 {
