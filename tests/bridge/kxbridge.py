@@ -620,3 +620,14 @@ def wal_commits(program):
         at += 24 + page_size
     return salt, commits
 
+
+def write_big_bmp(path, side=2000):
+    """A 24-bit BMP of side x side pixels of noise (12 MB at 2000): a photo
+    the program takes hundreds of milliseconds to decode and encode as PNG,
+    so that the moments after its card's read returns can be watched."""
+    row = (side * 3 + 3) & ~3
+    size = 54 + row * side
+    head = b"BM" + struct.pack("<IHHI", size, 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, side, side, 1, 24, 0, row * side, 2835, 2835, 0, 0)
+    with open(path, "wb") as f:
+        f.write(head + info + os.urandom(row * side))

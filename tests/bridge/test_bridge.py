@@ -15,7 +15,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from kxbridge import (CARDS, Closed, Conn, EventCollector, Karovex, LogWatcher, Refused, WebSocket, card_defs, free_port,
                       http, now, request_bytes, shown_name, OP_TEXT)
-from kxbridge import committed_handovers, wal_commits
+from kxbridge import card_lines, committed_handovers, wal_commits, write_big_bmp
 
 POLL_S = 0.5  # the worker polls twice a second
 ORIGIN = "http://127.0.0.2:%d" % free_port("127.0.0.2")
@@ -713,6 +713,57 @@ class LogUnwritable(unittest.TestCase):
         finally:
             kx.stop()
             kx.cleanup()
+
+
+class PreviousHolder(unittest.TestCase):
+    """The next card's read has returned: from then on the previous holder
+    is not served, however long the new card's fields and photo take (a
+    large photo here, some hundreds of milliseconds)."""
+
+    def test_the_previous_card_is_withdrawn_when_the_next_read_returns(self):
+        scenario = ("poll -2*4 1:alpha -2*6 1:beta -2 repeat\n" + card_defs(["alpha"]) +
+                    card_lines("beta", photo="file big.bmp", **CARDS["beta"]))
+        kx = Karovex(scenario, lifetime=3600)
+        write_big_bmp(kx.path("big.bmp"))
+        kx.start()
+        watcher = LogWatcher(kx)
+        watcher.start()
+        answers, stop = [], threading.Event()
+        alpha, beta = CARDS["alpha"]["IdNum"], CARDS["beta"]["IdNum"]
+
+        def ask():
+            c = Conn(kx.port)
+            req = request_bytes("GET", "/v1/card", [("Host", kx.host())] + kx.auth())
+            while not stop.is_set():
+                t0 = now()
+                c.send(req)
+                r = c.read_response()
+                answers.append((t0, now(), r.status, r.json().get("id_number") if r.status == 200 else None))
+            c.close()
+
+        asker = threading.Thread(target=ask, daemon=True)
+        try:
+            asker.start()
+            deadline = time.monotonic() + 60
+            while not any(a[3] == beta for a in answers) and time.monotonic() < deadline:
+                time.sleep(0.05)
+            stop.set()
+            asker.join(10)
+        finally:
+            watcher.stop()
+            kx.stop()
+            kx.cleanup()
+        self.assertEqual(len(watcher.reads), 2, "the two reads in the call log")
+        self.assertIn(alpha, [a[3] for a in answers], "the first card served at all")
+        beta_read = watcher.reads[1][0]
+        beta_first = min(a[1] for a in answers if a[3] == beta)
+        # Asked once the read had returned, with a margin for the worker's
+        # thread to run on a busy machine.
+        after = [a for a in answers if a[0] > beta_read + 0.1]
+        self.assertEqual([a for a in after if a[3] == alpha], [], "the previous holder served during the next read")
+        waiting = [a for a in after if a[1] < beta_first]
+        self.assertGreaterEqual(len(waiting), 3, "too few answers between the read and its card to show anything")
+        self.assertTrue(all(a[2] == 404 for a in waiting), waiting[:5])
 
 
 if __name__ == "__main__":
