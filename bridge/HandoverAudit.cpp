@@ -14,6 +14,7 @@ constexpr int kBusyMs = 750;
 // meanwhile, the log refuses at once rather than making each client wait.
 constexpr auto kRetryAfter = std::chrono::seconds(2);
 constexpr int kRecentKept = 50;
+constexpr auto kRecentEvery = std::chrono::seconds(1);
 
 std::string Utf8(const std::wstring& wide)
 {
@@ -126,18 +127,22 @@ std::vector<KxHandoverRow> CHandoverAudit::Recent(int nLimit)
 }
 
 // The log shown is read when first asked for, from an index that is
-// already there (nothing is made or changed for it), then after writes,
-// once nothing waits: a program whose bridge stays off never opens the
-// index for it.
+// already there (nothing is made or changed for it), then after writes:
+// a program whose bridge stays off never opens the index for it.
 void CHandoverAudit::Run()
 {
     CRecordIndex index;
+    std::chrono::steady_clock::time_point lastRead;
     std::unique_lock<std::mutex> lock(m_lock);
     for (;;)
     {
-        if (m_bRecentStale && m_queue.empty() && index.IsOpen())
+        // Read again once nothing waits, or at least every so often under
+        // a steady stream of hand-overs.
+        if (m_bRecentStale && index.IsOpen() &&
+            (m_queue.empty() || std::chrono::steady_clock::now() - lastRead >= kRecentEvery))
         {
             m_bRecentStale = false;
+            lastRead = std::chrono::steady_clock::now();
             lock.unlock();
             std::vector<KxHandoverRow> recent;
             const bool bReadOk = index.RecentHandovers(kRecentKept, recent);
