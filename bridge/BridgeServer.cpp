@@ -286,10 +286,20 @@ int CBridgeServer::ServeCard(mg_connection* pConn, const KxBridgeAnswer& answer)
     const std::shared_ptr<const KxCardSnapshot> pCard = LiveCard(m_board.View());
     if (!pCard)
         return Send(pConn, 404, answer.headers, ErrorJson("no-card"));
-    // Logged before it is handed over; no log, no card.
+    // No log, no card: the row is committed before the card leaves.
     if (!m_host.NoteHandover(answer.client, pCard->idNumber))
         return Send(pConn, 503, answer.headers, ErrorJson("audit-unavailable"));
+    // A read that began while the log was written has withdrawn it.
+    if (!StillHeld(*pCard))
+        return Send(pConn, 404, answer.headers, ErrorJson("no-card"));
     return Send(pConn, 200, answer.headers, CardJson(*pCard, m_strRunId, Today(), answer.bPhoto, false));
+}
+
+// The card is still the one handed out, within its limit: not withdrawn
+// nor replaced while its hand-over was logged.
+bool CBridgeServer::StillHeld(const KxCardSnapshot& card) const
+{
+    return LiveCard(m_board.View()).get() == &card;
 }
 
 // The card read last, while within the time limit of its read.
@@ -326,7 +336,8 @@ void CBridgeServer::OpenSocket(mg_connection* pConn)
         const std::shared_ptr<const KxServeRules> pRules = Rules();
         auto pNew = std::make_unique<CEventSocket>(pConn, answer.client, answer.bPhoto);
         pSocket = pNew.get();
-        m_sockets[pConn] = {std::move(pNew), answer.client == "token" ? pRules->policy.token : std::string()};
+        m_sockets[pConn] = {std::move(pNew), answer.client == "token" ? pRules->policy.token : std::string(),
+                            m_nNextSerial++};
         if (answer.route != KxRoute::Events)
         {
             pSocket->Close();
@@ -337,7 +348,12 @@ void CBridgeServer::OpenSocket(mg_connection* pConn)
     const KxBoardView view = m_board.View();
     const std::shared_ptr<const KxCardSnapshot> pCard = LiveCard(view);
     pSocket->Post(ReaderEventJson(view.readerState, pCard != nullptr));
-    if (pCard && !pSocket->IsClosing() && m_host.NoteHandover(pSocket->Client(), pCard->idNumber))
+    if (!pCard || pSocket->IsClosing() || !m_host.NoteHandover(pSocket->Client(), pCard->idNumber))
+        return;
+    // Checked and posted under the lock the pusher posts under: a card
+    // read meanwhile either withdrew this one or comes after it.
+    std::lock_guard<std::mutex> lock(m_socketsLock);
+    if (StillHeld(*pCard))
         pSocket->Post(CardMessage(*pCard, pSocket->WantsPhoto()));
 }
 
@@ -392,28 +408,56 @@ void CBridgeServer::Push(const KxBoardView& view, std::uint64_t& nLastSequence, 
 {
     const bool bNewCard = view.card && view.card->nSequence != nLastSequence;
     const bool bAvailable = LiveCard(view) != nullptr;
-    // The reader's state, or a card withdrawn (the next one failed to read).
+    // The reader's state, or a card withdrawn (the next read began, or the
+    // next card failed to read).
     const bool bNewState = view.readerState != lastState || (!view.card && nLastSequence != 0);
     if (!bNewCard && !bNewState)
         return;
     nLastSequence = view.card ? view.card->nSequence : 0;
     lastState = view.readerState;
-    const std::string strState = ReaderEventJson(view.readerState, bAvailable);
-    std::string strWithPhoto, strWithout;
-    if (bNewCard)
+    if (bNewState)
     {
-        strWithPhoto = CardMessage(*view.card, true);
-        strWithout = CardMessage(*view.card, false);
+        const std::string strState = ReaderEventJson(view.readerState, bAvailable);
+        std::lock_guard<std::mutex> lock(m_socketsLock);
+        for (auto& entry : m_sockets)
+            if (!entry.second.pSocket->IsClosing())
+                entry.second.pSocket->Post(strState);
     }
-    std::lock_guard<std::mutex> lock(m_socketsLock);
-    for (auto& entry : m_sockets)
+    if (bNewCard)
+        PushCard(view.card);
+}
+
+// The card goes to the sockets open now once one transaction has logged
+// it for all of them. The sockets' lock is not held while the log is
+// written: sockets come and go meanwhile, and one that went is handed
+// nothing (a socket on the same connection since is another socket).
+void CBridgeServer::PushCard(const std::shared_ptr<const KxCardSnapshot>& pCard)
+{
+    const std::string strWithPhoto = CardMessage(*pCard, true);
+    const std::string strWithout = CardMessage(*pCard, false);
+    std::vector<std::pair<const mg_connection*, std::uint64_t>> recipients;
+    std::vector<std::string> clients;
     {
-        CEventSocket& socket = *entry.second.pSocket;
-        if (socket.IsClosing())
-            continue;  // handed nothing more, so nothing is logged for it
-        if (bNewState)
-            socket.Post(strState);
-        if (bNewCard && m_host.NoteHandover(socket.Client(), view.card->idNumber))
-            socket.Post(socket.WantsPhoto() ? strWithPhoto : strWithout);
+        std::lock_guard<std::mutex> lock(m_socketsLock);
+        for (auto& entry : m_sockets)
+        {
+            if (entry.second.pSocket->IsClosing())
+                continue;  // handed nothing more, so nothing is logged for it
+            recipients.emplace_back(entry.first, entry.second.nSerial);
+            clients.push_back(entry.second.pSocket->Client());
+        }
+    }
+    if (recipients.empty() || !m_host.NoteHandovers(clients, pCard->idNumber))
+        return;
+    std::lock_guard<std::mutex> lock(m_socketsLock);
+    if (!StillHeld(*pCard))
+        return;  // the next read began while the log was written
+    for (const auto& [pConn, nSerial] : recipients)
+    {
+        const auto found = m_sockets.find(pConn);
+        if (found == m_sockets.end() || found->second.nSerial != nSerial)
+            continue;
+        CEventSocket& socket = *found->second.pSocket;
+        socket.Post(socket.WantsPhoto() ? strWithPhoto : strWithout);
     }
 }

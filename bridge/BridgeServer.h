@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bridge/bridge_policy.h"
 #include "bridge/card_snapshot.h"
@@ -20,16 +21,22 @@ struct mg_connection;
 struct mg_context;
 class CEventSocket;
 
-// What the server asks of its owner, from its own threads; each call
-// returns at once.
+// What the server asks of its owner, from its own threads. The log's
+// calls may wait for the log (bounded); the others return at once.
 class IBridgeHost
 {
 public:
-    // Queues one hand-over for the log; false when the log cannot take it
-    // (then no card is handed over).
-    virtual bool NoteHandover(const std::string& strClient, const std::string& strIdNumber) = 0;
-    // Why hand-overs stop ("audit-unavailable"), or empty.
-    virtual std::string HandoverProblem() const = 0;
+    // Logs one hand-over per client of this card, in one transaction, and
+    // returns once it is committed: true then, and only then may the card
+    // go to those clients; false when the log cannot be written.
+    virtual bool NoteHandovers(const std::vector<std::string>& clients, const std::string& strIdNumber) = 0;
+    bool NoteHandover(const std::string& strClient, const std::string& strIdNumber)
+    {
+        return NoteHandovers({strClient}, strIdNumber);
+    }
+    // Why hand-overs stop ("audit-unavailable"), or empty; a log not yet
+    // known to be writable is waited for (bounded).
+    virtual std::string HandoverProblem() = 0;
     // An unknown https origin asked: the operator may be asked about it.
     virtual void OfferQuestion(const std::string& strOrigin) = 0;
 
@@ -82,6 +89,8 @@ private:
     std::string CardMessage(const KxCardSnapshot& card, bool bPhoto) const;
     void PushLoop();
     void Push(const KxBoardView& view, std::uint64_t& nLastSequence, KxReaderState& lastState);
+    void PushCard(const std::shared_ptr<const KxCardSnapshot>& pCard);
+    bool StillHeld(const KxCardSnapshot& card) const;
     std::shared_ptr<const KxServeRules> Rules() const;
 
     const CSnapshotBoard& m_board;
@@ -96,9 +105,11 @@ private:
     struct KxSocketEntry
     {
         std::unique_ptr<CEventSocket> pSocket;
-        std::string strToken;  // the token a native client came in by
+        std::string strToken;       // the token a native client came in by
+        std::uint64_t nSerial = 0;  // tells this socket from a later one on the same connection
     };
     std::map<const mg_connection*, KxSocketEntry> m_sockets;
+    std::uint64_t m_nNextSerial = 1;  // under m_socketsLock
     std::atomic<bool> m_bStopPush{false};
     std::thread m_pusher;
     std::atomic<std::uint64_t> m_nRefused{0};

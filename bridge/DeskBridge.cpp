@@ -121,7 +121,7 @@ KxBridgeStatus CDeskBridge::Status() const
     std::lock_guard<std::mutex> lock(m_lock);
     KxBridgeStatus status = m_status;
     status.bCannotSave = m_file.CannotSave();
-    if (status.bListening && status.problem.empty() && !m_audit.Problem().empty())
+    if (status.bListening && status.problem.empty() && !m_audit.Problem(false).empty())
         status.problem = kTxtBridgeAuditDown;
     return status;
 }
@@ -161,19 +161,19 @@ KxSettingsLocks CDeskBridge::Locks() const
     return m_locks;
 }
 
-bool CDeskBridge::NoteTyped(const std::string& strIdNumber)
+bool CDeskBridge::NoteTyped(const std::string& strIdNumber, std::function<void(bool bCommitted)> done)
 {
-    return m_audit.Note(kHandoverKeyboard, strIdNumber);
+    return m_audit.LogThen(kHandoverKeyboard, strIdNumber, std::move(done));
 }
 
-bool CDeskBridge::NoteHandover(const std::string& strClient, const std::string& strIdNumber)
+bool CDeskBridge::NoteHandovers(const std::vector<std::string>& clients, const std::string& strIdNumber)
 {
-    return m_audit.Note(strClient, strIdNumber);
+    return m_audit.Log(clients, strIdNumber);
 }
 
-std::string CDeskBridge::HandoverProblem() const
+std::string CDeskBridge::HandoverProblem()
 {
-    return m_audit.Problem();
+    return m_audit.Problem(true);
 }
 
 void CDeskBridge::OfferQuestion(const std::string& strOrigin)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -46,14 +47,15 @@ public:
     KxSettingsLocks Locks() const override;
 
     // The hotkey about to type a card into another program: logged as the
-    // keyboard's hand-over. False when it cannot be logged now: then
-    // nothing may be typed.
-    bool NoteTyped(const std::string& strIdNumber);
+    // keyboard's hand-over, without waiting. False when it cannot be logged
+    // now; else done is called once, on the log's thread, with whether the
+    // row was committed. Nothing may be typed before it says so.
+    bool NoteTyped(const std::string& strIdNumber, std::function<void(bool bCommitted)> done);
 
 private:
     // IBridgeHost
-    bool NoteHandover(const std::string& strClient, const std::string& strIdNumber) override;
-    std::string HandoverProblem() const override;
+    bool NoteHandovers(const std::vector<std::string>& clients, const std::string& strIdNumber) override;
+    std::string HandoverProblem() override;
     void OfferQuestion(const std::string& strOrigin) override;
 
     void Run();

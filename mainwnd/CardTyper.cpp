@@ -8,7 +8,8 @@ namespace
 constexpr UINT_PTR kTypingTimer = 0x4B59;  // distinct from the main window's others
 constexpr UINT kTypingCheckMs = 20;
 // Keys held longer than this after a press: the operator meant something
-// else, and nothing is typed.
+// else, and nothing is typed. A press whose row the log has not answered
+// within it no longer holds the hotkey either.
 constexpr std::chrono::seconds kKeysUpWithin{5};
 
 }  // namespace
@@ -17,12 +18,12 @@ void CCardTyper::SetBridge(CDeskBridge* pBridge)
 {
     m_pBridge = pBridge;
     if (!pBridge)
-        m_bPending = false;
+        m_bPending = m_bLogging = false;
 }
 
 void CCardTyper::Release()
 {
-    m_bPending = false;
+    m_bPending = m_bLogging = false;
     if (m_hWnd)
         ::KillTimer(m_hWnd, kTypingTimer);
     TakeHotkey(KxHotkey{});
@@ -46,21 +47,23 @@ bool CCardTyper::TakeHotkey(const KxHotkey& hotkey)
 }
 
 // The card and what to type are taken at the press; they are typed once
-// the operator has let go of the keys, into whatever has the focus then.
+// the operator has let go of the keys, into whatever has the focus then,
+// if that card is still the one on screen.
 void CCardTyper::OnHotKey()
 {
-    if (!m_pBridge || m_bPending)
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_pBridge || m_bPending || (m_bLogging && now - m_pressedAt < kKeysUpWithin))
         return;
+    m_bLogging = false;
     const KxBridgeSettings settings = m_pBridge->Settings();
     const std::optional<KxShownCard> card = m_shown.Current();
-    const auto now = std::chrono::steady_clock::now();
     if (JudgeTyping(card, now, settings.nCardLifetimeSec) != KxTypingVerdict::Type)
     {
         Refuse();
         return;
     }
     m_keys = ExpandTemplate(settings.typeTemplate, card->card);
-    m_strIdNumber = card->card.idNumber;
+    m_pressed = *card;
     m_pressedAt = now;
     m_bPending = true;
     ::SetTimer(m_hWnd, kTypingTimer, kTypingCheckMs, nullptr);
@@ -77,17 +80,47 @@ bool CCardTyper::OnTimer(UINT_PTR nIdEvent)
     if (m_bPending)
     {
         m_bPending = false;
-        bKeysDown ? Refuse() : TypeNow();
+        bKeysDown ? Refuse() : AskLog();
     }
     return true;
 }
 
-// Never into a window of ours (the card is already there), and only once
-// the log has it.
-void CCardTyper::TypeNow()
+// No log, no keys: the row is asked for now and the keys go when the log
+// answers that it is committed (OnLogged); the UI thread never waits for it.
+void CCardTyper::AskLog()
 {
-    if (ForegroundIsOurs() || !m_pBridge || !m_pBridge->NoteTyped(m_strIdNumber) || !SendKeystrokes(m_keys))
+    if (!StillTypable())
+    {
         Refuse();
+        return;
+    }
+    const HWND hWnd = m_hWnd;
+    const UINT nMsg = m_nLoggedMsg;
+    const WPARAM nTicket = ++m_nTicket;
+    m_bLogging = m_pBridge->NoteTyped(m_pressed.card.idNumber, [hWnd, nMsg, nTicket](bool bCommitted) {
+        ::PostMessageW(hWnd, nMsg, nTicket, bCommitted ? 1 : 0);
+    });
+    if (!m_bLogging)
+        Refuse();
+}
+
+void CCardTyper::OnLogged(WPARAM wParam, LPARAM lParam)
+{
+    if (!m_bLogging || wParam != m_nTicket)
+        return;  // a press given up, or from before the bridge went
+    m_bLogging = false;
+    if (!lParam || !StillTypable() || !SendKeystrokes(m_keys))
+        Refuse();
+}
+
+// The card taken at the press is still the one on screen, within its limit
+// now; and never into a window of ours (the card is already there).
+bool CCardTyper::StillTypable() const
+{
+    if (!m_pBridge || ForegroundIsOurs())
+        return false;
+    return JudgeTypingAgain(m_pressed, m_shown.Current(), std::chrono::steady_clock::now(),
+                            m_pBridge->Settings().nCardLifetimeSec) == KxTypingVerdict::Type;
 }
 
 void CCardTyper::Refuse()

@@ -1,7 +1,8 @@
 // The hotkey that types the card on screen into another program: it holds
 // the registration (on the main window, which gets WM_HOTKEY) and, once the
-// operator has let go of the combination, sends the keystrokes. UI thread
-// only.
+// operator has let go of the combination, the card still on screen and its
+// hand-over committed to the log, sends the keystrokes. UI thread only: the
+// log's answer comes back as a message.
 #pragma once
 
 #include <windows.h>
@@ -20,8 +21,13 @@ public:
     CCardTyper(const CCardTyper&) = delete;
     CCardTyper& operator=(const CCardTyper&) = delete;
 
-    // The window the hotkey and the typing timer belong to.
-    void Attach(HWND hWnd) { m_hWnd = hWnd; }
+    // The window the hotkey, the typing timer and the log's answer
+    // (nLoggedMsg, see OnLogged) belong to.
+    void Attach(HWND hWnd, UINT nLoggedMsg)
+    {
+        m_hWnd = hWnd;
+        m_nLoggedMsg = nLoggedMsg;
+    }
     // The bridge whose log notes each use and whose settings say what to
     // type and for how long; null types nothing.
     void SetBridge(CDeskBridge* pBridge);
@@ -38,9 +44,13 @@ public:
     void OnHotKey();
     // WM_TIMER: true when the timer was ours.
     bool OnTimer(UINT_PTR nIdEvent);
+    // The log's answer to the row asked for by AskLog: wParam its ticket,
+    // lParam whether it was committed.
+    void OnLogged(WPARAM wParam, LPARAM lParam);
 
 private:
-    void TypeNow();
+    void AskLog();
+    bool StillTypable() const;
     void Refuse();
 
     const CShownCard& m_shown;
@@ -48,9 +58,13 @@ private:
     CDeskBridge* m_pBridge = nullptr;
     KxHotkey m_held;  // registered under kHotkeyIds[m_nHeldSlot]
     int m_nHeldSlot = 0;
-    // A press waiting for the combination's keys to go up.
+    UINT m_nLoggedMsg = 0;
+    // A press waiting for the combination's keys to go up, then for its row
+    // in the log; another press meanwhile is ignored.
     bool m_bPending = false;
+    bool m_bLogging = false;
+    WPARAM m_nTicket = 0;  // the row asked for last
     std::u16string m_keys;
-    std::string m_strIdNumber;
+    KxShownCard m_pressed;  // the card on screen at the press
     std::chrono::steady_clock::time_point m_pressedAt;
 };

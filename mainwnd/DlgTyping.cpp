@@ -7,7 +7,7 @@
 // says so and offers another.
 void CKarovexDlg::StartTyping()
 {
-    m_typer.Attach(m_hWnd);
+    m_typer.Attach(m_hWnd, WM_KX_TYPING_LOGGED);
     m_typer.SetBridge(m_pDeskBridge.get());
     if (m_pBridge)
         m_typer.TakeHotkey(m_pBridge->Settings().hotkey);
@@ -27,5 +27,11 @@ LRESULT CKarovexDlg::OnHotKey(WPARAM wParam, LPARAM)
     const int nId = static_cast<int>(wParam);
     if (nId == CCardTyper::kHotkeyIds[0] || nId == CCardTyper::kHotkeyIds[1])
         m_typer.OnHotKey();
+    return 0;
+}
+
+LRESULT CKarovexDlg::OnTypingLogged(WPARAM wParam, LPARAM lParam)
+{
+    m_typer.OnLogged(wParam, lParam);
     return 0;
 }

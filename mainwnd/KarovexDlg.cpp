@@ -41,6 +41,7 @@ BEGIN_MESSAGE_MAP(CKarovexDlg, CDialogEx)
     ON_MESSAGE(WM_KX_BRIDGE_QUESTION, &CKarovexDlg::OnBridgeQuestion)
     ON_MESSAGE(WM_KX_BRIDGE_STATE, &CKarovexDlg::OnBridgeState)
     ON_MESSAGE(WM_HOTKEY, &CKarovexDlg::OnHotKey)
+    ON_MESSAGE(WM_KX_TYPING_LOGGED, &CKarovexDlg::OnTypingLogged)
 END_MESSAGE_MAP()
 
 CKarovexDlg::CKarovexDlg(CWnd* pParent) : CDialogEx(IDD, pParent), m_rcWindow{}

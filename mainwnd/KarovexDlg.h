@@ -32,6 +32,9 @@
 // Sent by the worker with its status writes: wParam how many, lParam the
 // first KxStatusWrite.
 #define WM_KX_STATUS_WRITES (WM_APP + 3)
+// Posted by the hand-over log once the hotkey's row is committed or
+// refused: wParam the typer's ticket, lParam 1 when committed.
+#define WM_KX_TYPING_LOGGED (WM_APP + 4)
 
 class CKarovexDlg : public CDialogEx, private IReadView
 {
@@ -74,6 +77,7 @@ protected:
     LRESULT OnBridgeQuestion(WPARAM wParam, LPARAM lParam);
     LRESULT OnBridgeState(WPARAM wParam, LPARAM lParam);
     LRESULT OnHotKey(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTypingLogged(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -69,12 +69,6 @@ void CCardPublisher::SetDates(const CString& strBirth, const CString& strValidFr
     m_card.validTo = AfxAnsiToUtf8(strValidTo);
 }
 
-void CCardPublisher::BeginCard()
-{
-    if (m_pShownCard)
-        m_pShownCard->Withdraw();
-}
-
 void CCardPublisher::PublishCard(const std::wstring& strPhotoPath)
 {
     const auto readAt = std::chrono::steady_clock::now();
@@ -99,13 +93,15 @@ void CCardPublisher::PublishCard(const std::wstring& strPhotoPath)
 
 void CCardPublisher::PublishReaderCode(int nCode)
 {
-    if ((nCode == VXRC_SELECT_FAILED || nCode == VXRC_READ_FAILED) && m_pShownCard)
+    // Another card on the reader, read or not: the one before it is not the
+    // card on the desk any more, and its holder is not handed out while the
+    // next one's fields and photo are fetched.
+    const bool bAnotherCard = nCode == VXRC_CARD_READ || nCode == VXRC_SELECT_FAILED || nCode == VXRC_READ_FAILED;
+    if (bAnotherCard && m_pShownCard)
         m_pShownCard->Withdraw();
     if (!m_pBoard || nCode == VXRC_NOTHING || nCode < VXRC_READ_FAILED || nCode > VXRC_CARD_READ)
         return;
-    m_pBoard->SetReaderState(nCode == VXRC_NO_READER ? KxReaderState::NotConnected : KxReaderState::Connected);
-    // Another card on the reader that could not be read: the one before it
-    // is not the card on the desk any more.
-    if (nCode == VXRC_SELECT_FAILED || nCode == VXRC_READ_FAILED)
+    if (bAnotherCard)
         m_pBoard->WithdrawCard();
+    m_pBoard->SetReaderState(nCode == VXRC_NO_READER ? KxReaderState::NotConnected : KxReaderState::Connected);
 }

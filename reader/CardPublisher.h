@@ -19,14 +19,14 @@ public:
     void SetBoard(CSnapshotBoard* pBoard) { m_pBoard = pBoard; }
     // Null: no card is offered to the hotkey.
     void SetShownCard(CShownCard* pShownCard) { m_pShownCard = pShownCard; }
-    // A read begins: the card before it is no longer the one on screen.
-    void BeginCard();
     // A holder field as shown, or a raw date the card gave.
     void SetShown(KxHolderField field, const char* pszText);
     void SetDates(const CString& strBirth, const CString& strValidFrom, const CString& strValidTo);
     // The card is on screen, its photo in strPhotoPath (UTF-16 path).
     void PublishCard(const std::wstring& strPhotoPath);
-    // The code VXRC_ReadCard answered.
+    // The code VXRC_ReadCard answered, as soon as it answered: a card read
+    // (or one that failed to read) withdraws the card before it from the
+    // bridge and the hotkey before anything of the new one is fetched.
     void PublishReaderCode(int nCode);
 
 private:

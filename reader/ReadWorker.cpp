@@ -92,12 +92,14 @@ void CReadWorker::SaveWhileRequested()
 void CReadWorker::ReadCardOnce()
 {
     const int code = m_library.ReadCard();
+    // First: the card before this read is withdrawn before the status is
+    // written or anything of the new card fetched.
+    m_publisher.PublishReaderCode(code);
     const StatusAction action = StatusForCode(code, m_bCardShown != 0);
     if (action.nCardShown >= 0)
         m_bCardShown = action.nCardShown;
     if (action.bWrite)
         WriteStatus(action.pszReader, action.pszMessage);
-    m_publisher.PublishReaderCode(code);
     if (code == VXRC_CARD_READ)
     {
         ShowIdentityRecord();
@@ -131,7 +133,6 @@ void CReadWorker::ShowHolderText(KxHolderField field, const char* pszText)
 void CReadWorker::ShowIdentityRecord()
 {
     using F = KxHolderField;
-    m_publisher.BeginCard();
     // Each value is fetched just before it is used, in the card's order.
     ShowHolderText(F::Name, TrimSpaces(m_library.GetPropValue(VXRC_KEY_NAME).Str()).c_str());
     ShowHolderText(F::Sex, m_library.GetPropValue(VXRC_KEY_SEX));

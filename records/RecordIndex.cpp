@@ -406,20 +406,47 @@ bool CRecordIndex::Forget(const std::vector<KxRecordRow>& rows)
 
 bool CRecordIndex::NoteHandover(const std::string& client, const std::string& idNumber, const std::string& strAt)
 {
+    return NoteHandovers({{client, idNumber, strAt}});
+}
+
+// One commit for all: the rows of one read's pushes to every socket are
+// logged together, and a card is handed over only once its row is in.
+bool CRecordIndex::NoteHandovers(const std::vector<KxHandoverNote>& notes)
+{
     if (!IsOpen())
         return Fail(SQLITE_MISUSE);
-    if (client.empty() || idNumber.empty())
-        return Fail(SQLITE_CONSTRAINT);
+    for (const KxHandoverNote& note : notes)
+        if (note.client.empty() || note.idNumber.empty())
+            return Fail(SQLITE_CONSTRAINT);
+    // Made first so that it rolls back after the statement is finalised.
+    CSqliteTransaction transaction(*m_pDb);
     CSqliteStatement stmt(*m_pDb, "INSERT INTO handovers (client, id_number, first_at, last_at, times)"
                                   " VALUES (?1, ?2, ?3, ?3, 1)"
                                   " ON CONFLICT (client, id_number) DO UPDATE SET last_at = excluded.last_at,"
                                   " times = times + 1");
     if (!stmt.IsValid())
         return Fail(stmt.ErrorCode());
-    if (!stmt.BindText(1, client) || !stmt.BindText(2, idNumber) || !stmt.BindText(3, strAt))
-        return Fail(m_pDb->ErrorCode());
-    // One statement: SQLite makes it atomic by itself.
-    return stmt.Step() == SQLITE_DONE ? Result(SQLITE_OK) : Fail(m_pDb->ErrorCode());
+    int rc = transaction.Begin();
+    if (rc != SQLITE_OK)
+        return Fail(rc);
+    for (const KxHandoverNote& note : notes)
+    {
+        stmt.Reset();
+        if (!stmt.BindText(1, note.client) || !stmt.BindText(2, note.idNumber) || !stmt.BindText(3, note.at) ||
+            stmt.Step() != SQLITE_DONE)
+            return Fail(m_pDb->ErrorCode());
+    }
+    rc = transaction.Commit();
+    return rc == SQLITE_OK ? Result(rc) : Fail(rc);
+}
+
+bool CRecordIndex::CanWrite()
+{
+    if (!IsOpen())
+        return Fail(SQLITE_MISUSE);
+    CSqliteTransaction transaction(*m_pDb);
+    const int rc = transaction.Begin();
+    return rc == SQLITE_OK ? Result(rc) : Fail(rc);  // rolled back by the destructor
 }
 
 bool CRecordIndex::RecentHandovers(int nLimit, std::vector<KxHandoverRow>& rows)

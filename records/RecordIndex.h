@@ -85,6 +85,12 @@ public:
     // and moves lastAt, keeping firstAt. False on any failure and for an
     // empty client or number.
     bool NoteHandover(const std::string& client, const std::string& idNumber, const std::string& strAt);
+    // The same for each note, in one transaction: all are committed or none
+    // (a note with an empty client or number fails them all).
+    bool NoteHandovers(const std::vector<KxHandoverNote>& notes);
+    // Whether the index can be written now: the write lock taken (waiting
+    // as a write would) and given back, nothing changed.
+    bool CanWrite();
     // The nLimit hand-overs noted last, newest first.
     bool RecentHandovers(int nLimit, std::vector<KxHandoverRow>& rows);
 

@@ -16,6 +16,14 @@ struct KxHandoverRow
     int nCount = 0;
 };
 
+// One hand-over to be written: a client given one card's data at a moment.
+struct KxHandoverNote
+{
+    std::string client;
+    std::string idNumber;
+    std::string at;  // local ISO time
+};
+
 // An identity number as the log shows it: the first four and the last four
 // characters, a star for each between; all stars when shorter than nine.
 std::string MaskIdNumber(std::string_view id);

@@ -27,3 +27,18 @@ KxTypingVerdict JudgeTyping(const std::optional<KxShownCard>& card, std::chrono:
     // The same rule as the bridge's: up to and including the limit.
     return now - card->readAt <= std::chrono::seconds(nLifetimeSec) ? KxTypingVerdict::Type : KxTypingVerdict::TooOld;
 }
+
+bool SameRead(const KxShownCard& a, const KxShownCard& b)
+{
+    return a.card.idNumber == b.card.idNumber && a.readAt == b.readAt;
+}
+
+KxTypingVerdict JudgeTypingAgain(const KxShownCard& pressed, const std::optional<KxShownCard>& current,
+                                 std::chrono::steady_clock::time_point now, int nLifetimeSec)
+{
+    if (!current)
+        return KxTypingVerdict::NoCard;
+    if (!SameRead(pressed, *current))
+        return KxTypingVerdict::Replaced;
+    return JudgeTyping(current, now, nLifetimeSec);
+}

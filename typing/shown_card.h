@@ -35,7 +35,17 @@ enum class KxTypingVerdict
     Type,
     NoCard,
     TooOld,
+    Replaced,  // another read of a card is on screen now
 };
 
 KxTypingVerdict JudgeTyping(const std::optional<KxShownCard>& card, std::chrono::steady_clock::time_point now,
                             int nLifetimeSec);
+
+// The same read: its number and the moment it was read. The same card put
+// on the reader again is another read.
+bool SameRead(const KxShownCard& a, const KxShownCard& b);
+
+// Judged again as the keys go out, seconds after the press: the card taken
+// at the press must still be the one on screen, and within the limit now.
+KxTypingVerdict JudgeTypingAgain(const KxShownCard& pressed, const std::optional<KxShownCard>& current,
+                                 std::chrono::steady_clock::time_point now, int nLifetimeSec);

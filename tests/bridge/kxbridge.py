@@ -660,3 +660,90 @@ class PolicyRun(Karovex):
                 return f.read()
         except FileNotFoundError:
             return None
+
+# -- the hand-over log as committed ------------------------------------------
+def _log_files(program):
+    db = program.path("CardBmp", "records.db")
+    return db, db + "-wal"
+
+
+def committed_handovers(program):
+    """The hand-over log's rows as committed at this moment, as
+    (client, id_number, first_at, last_at, times): records.db and its -wal
+    copied as they lie on disk (no lock taken in the running program's
+    files) and opened by SQLite, which keeps of the -wal only the
+    transactions whose commit is whole in the copy."""
+    import sqlite3
+    db, wal = _log_files(program)
+    d = tempfile.mkdtemp(prefix="kxlog-")
+    try:
+        # The -wal first: pages checkpointed meanwhile are then in the file.
+        if os.path.exists(wal):
+            shutil.copyfile(wal, os.path.join(d, "records.db-wal"))
+        if not os.path.exists(db):
+            return []
+        shutil.copyfile(db, os.path.join(d, "records.db"))
+        con = sqlite3.connect(os.path.join(d, "records.db"))
+        try:
+            return sorted(con.execute("SELECT client, id_number, first_at, last_at, times FROM handovers"))
+        except sqlite3.OperationalError:
+            return []  # no log table yet
+        finally:
+            con.close()
+    finally:
+        shutil.rmtree(d, ignore_errors=True)
+
+
+def _wal_checksum(data, s0, s1, big_endian):
+    words = struct.unpack(("%s%dI" % (">" if big_endian else "<", len(data) // 4)), data)
+    for i in range(0, len(words), 2):
+        s0 = (s0 + words[i] + s1) & 0xFFFFFFFF
+        s1 = (s1 + words[i + 1] + s0) & 0xFFFFFFFF
+    return s0, s1
+
+
+def wal_commits(program):
+    """(salt, commits) of the log's -wal as it lies on disk: how many
+    transactions it holds whole, read as SQLite's recovery reads it (frames
+    of the header's salt whose running checksum holds, a commit being a
+    frame that gives the database's size). The count is comparable only
+    while the salt stays the same (the -wal not started again)."""
+    _, wal = _log_files(program)
+    try:
+        with open(wal, "rb") as f:
+            data = f.read()
+    except FileNotFoundError:
+        return None, 0
+    if len(data) < 32:
+        return None, 0
+    magic, _, page_size = struct.unpack(">III", data[:12])
+    big = bool(magic & 1)
+    salt = data[16:24]
+    s = _wal_checksum(data[:24], 0, 0, big)
+    if s != struct.unpack(">II", data[24:32]):
+        return None, 0
+    commits, at = 0, 32
+    while at + 24 + page_size <= len(data):
+        head = data[at:at + 24]
+        if head[8:16] != salt:
+            break
+        s = _wal_checksum(head[:8], s[0], s[1], big)
+        s = _wal_checksum(data[at + 24:at + 24 + page_size], s[0], s[1], big)
+        if s != struct.unpack(">II", head[16:24]):
+            break
+        if struct.unpack(">I", head[4:8])[0]:
+            commits += 1
+        at += 24 + page_size
+    return salt, commits
+
+
+def write_big_bmp(path, side=2000):
+    """A 24-bit BMP of side x side pixels of noise (12 MB at 2000): a photo
+    the program takes hundreds of milliseconds to decode and encode as PNG,
+    so that the moments after its card's read returns can be watched."""
+    row = (side * 3 + 3) & ~3
+    size = 54 + row * side
+    head = b"BM" + struct.pack("<IHHI", size, 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, side, side, 1, 24, 0, row * side, 2835, 2835, 0, 0)
+    with open(path, "wb") as f:
+        f.write(head + info + os.urandom(row * side))

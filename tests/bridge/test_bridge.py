@@ -15,6 +15,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from kxbridge import (CARDS, Closed, Conn, EventCollector, Karovex, LogWatcher, Refused, WebSocket, card_defs, free_port,
                       http, now, request_bytes, shown_name, OP_TEXT)
+from kxbridge import card_lines, committed_handovers, wal_commits, write_big_bmp
 
 POLL_S = 0.5  # the worker polls twice a second
 ORIGIN = "http://127.0.0.2:%d" % free_port("127.0.0.2")
@@ -604,6 +605,165 @@ class HandoverLog(unittest.TestCase):
             self.assertFalse([r for r in rows if r[0] == OTHER_ORIGIN], rows)
         finally:
             kx.cleanup()
+
+
+def next_card(ws, timeout):
+    """The next card message on a socket, skipping reader events; None when
+    none came in time."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        got = ws.recv_json(max(0.1, deadline - time.monotonic()))
+        if got and got[0]["type"] == "card":
+            return got[0]
+    return None
+
+
+class CardOnlyOnceLogged(unittest.TestCase):
+    """No log, no card: a card leaves only once its hand-over row is
+    committed to records.db. Each program's first hand-overs are watched:
+    the moment a log written behind the answer would still be opening its
+    index."""
+
+    def test_a_pushed_card_is_logged_for_every_socket_in_one_transaction(self):
+        kx = Karovex("poll -2*16 1:alpha -2 repeat\n" + card_defs(["alpha"]), origins=(ORIGIN,), lifetime=3600)
+        kx.start()
+        try:
+            sockets = [kx.ws(), kx.ws(), kx.ws(headers=[("Origin", ORIGIN)])]
+            for ws in sockets:
+                self.assertEqual(ws.recv_json(5)[0]["type"], "reader")
+            self.assertEqual(kx.reads(), [], "the sockets opened after the read: the scenario's start is too short")
+            salt, before = wal_commits(kx)
+            seen = []
+            for ws in sockets:
+                card = next_card(ws, 30)
+                seen.append((card and card["id_number"], committed_handovers(kx)))
+            salt_after, after = wal_commits(kx)
+            for ws in sockets:
+                ws.close()
+        finally:
+            kx.stop()
+            kx.cleanup()
+        number = CARDS["alpha"]["IdNum"]
+        for i, (got, rows) in enumerate(seen):
+            with self.subTest(socket=i):
+                self.assertEqual(got, number)
+                # Every socket's row, already there when the first socket has its card.
+                self.assertEqual([(r[0], r[1], r[4]) for r in rows], [(ORIGIN, number, 1), ("token", number, 2)], rows)
+                self.assertEqual(len({(r[2], r[3]) for r in rows}), 1, rows)
+        self.assertEqual(salt_after, salt, "the log's -wal started again: its transactions cannot be counted")
+        self.assertEqual(after - before, 1, "transactions committed for one read's pushes to three sockets")
+
+    def test_a_card_answer_is_logged_before_it_arrives(self):
+        kx = Karovex("poll -2*4 1:alpha -2 repeat\n" + card_defs(["alpha"]), origins=(ORIGIN,), lifetime=3600)
+        kx.start()
+        try:
+            deadline = time.monotonic() + 30
+            while not kx.get("/v1/status").json()["card_available"] and time.monotonic() < deadline:
+                time.sleep(0.05)
+            number = CARDS["alpha"]["IdNum"]
+            counts = {}
+            for client, headers in [("token", None), (ORIGIN, [("Origin", ORIGIN)]), ("token", None),
+                                    (ORIGIN, [("Origin", ORIGIN)]), ("token", None)]:
+                r = kx.get("/v1/card", headers)
+                rows = committed_handovers(kx)
+                with self.subTest(answer=sum(counts.values()) + 1, client=client):
+                    self.assertEqual((r.status, r.json().get("id_number")), (200, number), r)
+                    counts[client] = counts.get(client, 0) + 1
+                    self.assertEqual({r[0]: r[4] for r in rows if r[1] == number}, counts, rows)
+        finally:
+            kx.stop()
+            kx.cleanup()
+
+
+class LogUnwritable(unittest.TestCase):
+    """A file named CardBmp where the records folder should be: the log can
+    never be written, so no card is handed over, and status says so from
+    its first answer."""
+
+    def test_no_card_while_the_log_cannot_be_written(self):
+        kx = Karovex("poll -2*12 1:alpha -2 repeat\n" + card_defs(["alpha"]), origins=(ORIGIN,), lifetime=3600)
+        with open(kx.path("CardBmp"), "w") as f:
+            f.write("not a folder\n")
+        kx.start()
+        try:
+            self.assertEqual(kx.get("/v1/status").json()["handover"], "audit-unavailable")
+            listeners = [EventCollector(kx.ws()), EventCollector(kx.ws(headers=[("Origin", ORIGIN)]))]
+            for c in listeners:
+                c.start()
+            deadline = time.monotonic() + 30
+            while not kx.get("/v1/status").json()["card_available"] and time.monotonic() < deadline:
+                time.sleep(0.05)
+            self.assertTrue(kx.reads(), "no card read")
+            time.sleep(1.0)
+            for c in listeners:
+                c.stop()
+            for headers in (None, [("Origin", ORIGIN)]):
+                r = kx.get("/v1/card", headers)
+                self.assertEqual((r.status, r.json()), (503, {"error": "audit-unavailable"}))
+                assert_no_card_data(self, r)
+            status = kx.get("/v1/status").json()
+            self.assertEqual((status["handover"], status["card_available"]), ("audit-unavailable", True))
+            late = kx.ws()
+            self.assertEqual(late.recv_json(5)[0]["type"], "reader")
+            self.assertIsNone(next_card(late, 2), "a card on a socket opened later")
+            late.close()
+            for c in listeners:
+                self.assertEqual(c.cards(), [], "a card pushed with no log")
+                self.assertTrue(c.messages, "the socket heard nothing at all")
+        finally:
+            kx.stop()
+            kx.cleanup()
+
+
+class PreviousHolder(unittest.TestCase):
+    """The next card's read has returned: from then on the previous holder
+    is not served, however long the new card's fields and photo take (a
+    large photo here, some hundreds of milliseconds)."""
+
+    def test_the_previous_card_is_withdrawn_when_the_next_read_returns(self):
+        scenario = ("poll -2*4 1:alpha -2*6 1:beta -2 repeat\n" + card_defs(["alpha"]) +
+                    card_lines("beta", photo="file big.bmp", **CARDS["beta"]))
+        kx = Karovex(scenario, lifetime=3600)
+        write_big_bmp(kx.path("big.bmp"))
+        kx.start()
+        watcher = LogWatcher(kx)
+        watcher.start()
+        answers, stop = [], threading.Event()
+        alpha, beta = CARDS["alpha"]["IdNum"], CARDS["beta"]["IdNum"]
+
+        def ask():
+            c = Conn(kx.port)
+            req = request_bytes("GET", "/v1/card", [("Host", kx.host())] + kx.auth())
+            while not stop.is_set():
+                t0 = now()
+                c.send(req)
+                r = c.read_response()
+                answers.append((t0, now(), r.status, r.json().get("id_number") if r.status == 200 else None))
+            c.close()
+
+        asker = threading.Thread(target=ask, daemon=True)
+        try:
+            asker.start()
+            deadline = time.monotonic() + 60
+            while not any(a[3] == beta for a in answers) and time.monotonic() < deadline:
+                time.sleep(0.05)
+            stop.set()
+            asker.join(10)
+        finally:
+            watcher.stop()
+            kx.stop()
+            kx.cleanup()
+        self.assertEqual(len(watcher.reads), 2, "the two reads in the call log")
+        self.assertIn(alpha, [a[3] for a in answers], "the first card served at all")
+        beta_read = watcher.reads[1][0]
+        beta_first = min(a[1] for a in answers if a[3] == beta)
+        # Asked once the read had returned, with a margin for the worker's
+        # thread to run on a busy machine.
+        after = [a for a in answers if a[0] > beta_read + 0.1]
+        self.assertEqual([a for a in after if a[3] == alpha], [], "the previous holder served during the next read")
+        waiting = [a for a in after if a[1] < beta_first]
+        self.assertGreaterEqual(len(waiting), 3, "too few answers between the read and its card to show anything")
+        self.assertTrue(all(a[2] == 404 for a in waiting), waiting[:5])
 
 
 if __name__ == "__main__":

@@ -103,6 +103,53 @@ TEST(HandoverLog, AnIndexOfVersion1IsMigrated)
     EXPECT_EQ(look.OpenToRead(path, kBusyMs), KxIndexState::Ready);
 }
 
+// One read's pushes to every socket are one commit: a note the log refuses
+// takes the whole batch with it, and nothing of it is left behind.
+TEST(HandoverLog, ABatchIsCommittedWholeOrNotAtAll)
+{
+    CTempDir dir;
+    CRecordIndex index;
+    ASSERT_EQ(index.Open(dir.File("records.db"), kBusyMs), KxIndexState::Ready);
+    ASSERT_TRUE(index.NoteHandovers({{kDesk, kA, "2026-12-18T09:00:00"},
+                                     {"token", kA, "2026-12-18T09:00:00"},
+                                     {kDesk, kA, "2026-12-18T09:00:01"}}));
+    std::vector<KxHandoverRow> rows;
+    ASSERT_TRUE(index.RecentHandovers(10, rows));
+    EXPECT_EQ(Describe(rows), std::string(kDesk) + " " + kA + " 2026-12-18T09:00:00 2026-12-18T09:00:01 2\n" +
+                                  "token " + kA + " 2026-12-18T09:00:00 2026-12-18T09:00:00 1\n");
+
+    const std::vector<KxHandoverNote> bad[] = {
+        {{kDesk, kB, "2026-12-18T09:01:00"}, {"", kB, "2026-12-18T09:01:00"}},
+        {{"token", kB, "2026-12-18T09:01:00"}, {kDesk, "", "2026-12-18T09:01:00"}},
+    };
+    for (const auto& notes : bad)
+        EXPECT_FALSE(index.NoteHandovers(notes));
+    std::vector<KxHandoverRow> after;
+    ASSERT_TRUE(index.RecentHandovers(10, after));
+    EXPECT_EQ(Describe(after), Describe(rows));
+}
+
+// Another program's write lock: the log cannot be written now, and says so
+// after its wait, changing nothing; once let go it can again.
+TEST(HandoverLog, CanWriteWhileNoOtherWriterHoldsTheIndex)
+{
+    CTempDir dir;
+    CRecordIndex index;
+    EXPECT_FALSE(index.CanWrite());  // not open
+    ASSERT_EQ(index.Open(dir.File("records.db"), 100), KxIndexState::Ready);
+    EXPECT_TRUE(index.CanWrite());
+    CRawDb other(dir.File("records.db"));
+    ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    EXPECT_FALSE(index.CanWrite());
+    EXPECT_FALSE(index.NoteHandovers({{kDesk, kA, "2026-12-18T09:00:00"}}));
+    ASSERT_EQ(other.Exec("COMMIT"), SQLITE_OK);
+    EXPECT_TRUE(index.CanWrite());
+    EXPECT_TRUE(index.NoteHandovers({{kDesk, kA, "2026-12-18T09:00:00"}}));
+    std::vector<KxHandoverRow> rows;
+    ASSERT_TRUE(index.RecentHandovers(10, rows));
+    EXPECT_EQ(rows.size(), 1u);
+}
+
 TEST(HandoverLog, TheNumberIsMaskedBetweenItsEnds)
 {
     const std::pair<const char*, const char*> cases[] = {

@@ -160,6 +160,34 @@ TEST(TypingLimit, TheCardOnScreenUpToTheLimitAndNoLonger)
     EXPECT_EQ(JudgeTyping(shown.Current(), t0, 120), KxTypingVerdict::NoCard);
 }
 
+// Seconds pass between the press and the keys going out: what was judged at
+// the press is judged again, against the card on screen then.
+TEST(TypingLimit, AsTheKeysGoOutTheSameReadMustStillBeOnScreenWithinTheLimit)
+{
+    using namespace std::chrono;
+    const steady_clock::time_point t0{seconds(1000)};
+    const KxShownCard pressed{CardA(), t0};
+    KxTypedCard other = CardA();
+    other.idNumber = "440524188001010014";
+    const struct
+    {
+        const char* what;
+        std::optional<KxShownCard> current;
+        steady_clock::time_point now;
+        KxTypingVerdict verdict;
+    } cases[] = {
+        {"the same read, at once", pressed, t0 + seconds(5), KxTypingVerdict::Type},
+        {"the same read, at the limit", pressed, t0 + seconds(120), KxTypingVerdict::Type},
+        {"the same read, past the limit", pressed, t0 + seconds(120) + milliseconds(1), KxTypingVerdict::TooOld},
+        {"withdrawn", std::nullopt, t0 + seconds(1), KxTypingVerdict::NoCard},
+        {"another card", KxShownCard{other, t0 + seconds(1)}, t0 + seconds(2), KxTypingVerdict::Replaced},
+        {"the same card read again", KxShownCard{CardA(), t0 + seconds(1)}, t0 + seconds(2), KxTypingVerdict::Replaced},
+        {"another card read at the same moment", KxShownCard{other, t0}, t0 + seconds(2), KxTypingVerdict::Replaced},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JudgeTypingAgain(pressed, c.current, c.now, 120), c.verdict) << c.what;
+}
+
 TEST(RecentSaves, ACardIsSavedAgainOnlyAfterAMinute)
 {
     using namespace std::chrono;

@@ -157,3 +157,61 @@ TEST_F(TypingRun, ACombinationHeldElsewhereIsSaidAndAnotherChosenInstead)
     EXPECT_TRUE(RegisterHotKey(nullptr, 2, MOD_CONTROL | MOD_ALT | MOD_NOREPEAT, 'K'));
     UnregisterHotKey(nullptr, 2);
 }
+
+namespace
+{
+
+const CardProps kCardY = {{"Name", "赵建国"},
+                          {"Sex", "男"},
+                          {"Nation", "回"},
+                          {"BirthDay", "19600101"},
+                          {"Address", "宁夏回族自治区银川市兴庆区解放东街5号"},
+                          {"IdNum", "640104196001011316"},
+                          {"Issuer", "银川市公安局兴庆区分局"},
+                          {"UseLifeStart", "20100101"},
+                          {"UseLifeEnd", "20300101"}};
+
+// The poll after the card: the next card read, or one that fails to read.
+class TypingAfterThePress : public TypingRun, public ::testing::WithParamInterface<const char*>
+{
+};
+
+}  // namespace
+
+// Seconds may pass between the press and the keys going up. A card read
+// meanwhile, or withdrawn by a card that failed to read, is not typed: it
+// would be the previous guest's, typed into the next one's form.
+TEST_P(TypingAfterThePress, TheCardOnScreenAtThePressIsTypedOnlyIfItStillIs)
+{
+    UseSettings("");
+    MakeRecordFolder();
+    // The fourth poll takes 3 s: the press falls inside it.
+    const std::string next = GetParam();
+    ASSERT_TRUE(Start(CScenario().Card("x", kCardX).Card("y", kCardY).Poll("1:x -2*2 " + next + "@3000 -2 repeat")));
+    ASSERT_TRUE(WaitLabel(IDC_ID_NUMBER, kIdX));
+    ASSERT_TRUE(m_form.Focus());
+    ASSERT_TRUE(WaitEntered("VXRC_ReadCard", 4));
+
+    ASSERT_TRUE(HoldHotkey(true));
+    const DWORD dwPressed = GetTickCount();
+    m_form.Pump(300);  // Karovex takes the press
+    ASSERT_EQ(Calls("VXRC_ReadCard"), 3u) << "the slow poll ended before the press: the machine is too slow here";
+    ASSERT_TRUE(m_form.PumpUntil([&] { return Calls("VXRC_ReadCard") >= 4; }, kWaitMs));
+    if (next.front() == '1')
+        ASSERT_TRUE(m_form.PumpUntil([&] { return Label(IDC_ID_NUMBER) == "640104196001011316"; }, kWaitMs));
+    else
+        m_form.Pump(300);
+    ASSERT_LT(GetTickCount() - dwPressed, 4500u) << "held so long that the press lapses anyway";
+    ASSERT_TRUE(HoldHotkey(false));
+    m_form.Pump(1500);
+    EXPECT_EQ(m_form.Field(0), L"");
+    EXPECT_TRUE(KeyboardRows().empty());
+
+    // A press now types the card on screen, if any.
+    ASSERT_TRUE(m_form.Focus());
+    PressHotkey();
+    m_form.Pump(1500);
+    EXPECT_EQ(m_form.Field(0), next.front() == '1' ? L"640104196001011316" : L"");
+}
+
+INSTANTIATE_TEST_SUITE_P(NextPoll, TypingAfterThePress, ::testing::Values("1:y", "-4"));
