@@ -251,7 +251,7 @@ bool CBridgeServer::FromOtherSession(mg_connection* pConn) const
     if (!pMark)
     {
         const mg_request_info* pInfo = mg_get_request_info(pConn);
-        pMark = PeerInOtherSession(pInfo->remote_port, Rules()->policy.nPort) ? &s_foreign : &s_checked;
+        pMark = PeerInOurSession(pInfo->remote_addr, pInfo->remote_port, pInfo->server_port) ? &s_checked : &s_foreign;
         mg_set_user_connection_data(pConn, pMark);
     }
     return pMark == &s_foreign;

@@ -543,3 +543,41 @@ def card_defs(names=None):
 
 def shown_name(card):
     return card["Name"].strip('"').strip()
+
+
+# -- clients of another user ------------------------------------------------
+def other_user():
+    """(uid, gid) of a Linux user other than ours that a client can be run
+    as (nobody), or None when this process cannot switch users."""
+    import pwd
+    if os.geteuid() != 0 or not shutil.which("setpriv"):
+        return None
+    try:
+        entry = pwd.getpwnam("nobody")
+    except KeyError:
+        return None
+    import sys
+    user = entry.pw_uid, entry.pw_gid
+    # That user must be able to run this Python and read this folder.
+    ran = subprocess.run(_as_user(user) + [sys.executable, "-c", "import sys; sys.path.insert(0, %r); import kxbridge"
+                                           % os.path.dirname(os.path.abspath(__file__))],
+                         capture_output=True, env=dict(os.environ, PYTHONDONTWRITEBYTECODE="1"))
+    return user if ran.returncode == 0 else None
+
+
+def _as_user(user):
+    return ["setpriv", "--reuid=%d" % user[0], "--regid=%d" % user[1], "--clear-groups"]
+
+
+def http_as_user(user, port, method, target, headers, timeout=10):
+    """One request from a process of another Linux user: (status, body)."""
+    import json
+    import sys
+    code = ("import json, sys; sys.path.insert(0, %r); from kxbridge import http\n"
+            "r = http(%d, %r, %r, %r)\n"
+            "print(json.dumps([r.status, r.body.decode('latin-1')]))" % (
+                os.path.dirname(os.path.abspath(__file__)), port, method, target, [list(h) for h in headers]))
+    out = subprocess.run(_as_user(user) + [sys.executable, "-c", code], capture_output=True, text=True,
+                         timeout=timeout, check=True, env=dict(os.environ, PYTHONDONTWRITEBYTECODE="1"))
+    status, body = json.loads(out.stdout)
+    return status, body.encode("latin-1")

@@ -606,5 +606,29 @@ class HandoverLog(unittest.TestCase):
             kx.cleanup()
 
 
+# -- refusals that cost nothing, obsolete forms, other users, closing clients --
+from kxbridge import http_as_user, other_user  # noqa: E402
+
+OTHER_USER = other_user()
+CARD_HELD = "poll -2*4 1:alpha -2 repeat\n" + card_defs(["alpha"])
+
+
+@unittest.skipUnless(OTHER_USER, "running a client as another Linux user needs root and setpriv")
+class OtherUser(Program):
+    """Under Wine the table of connections names no Linux program (a Linux
+    client's row has PID 0), so the bridge asks Linux which user holds the
+    client's end: another user's client is refused, token or origin."""
+    scenario = CARD_HELD
+    lifetime = 3600
+
+    def test_another_users_client_refused(self):
+        self.wait_card()  # ours is served
+        h = ("Host", self.kx.host())
+        for name, headers in [("token", [h] + self.kx.auth()), ("allowed origin", [h, ("Origin", ORIGIN)])]:
+            with self.subTest(name):
+                status, body = http_as_user(OTHER_USER, self.kx.port, "GET", "/v1/card", headers)
+                self.assertEqual((status, body), (403, b'{"error":"other-session"}'))
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)
