@@ -613,6 +613,51 @@ OTHER_USER = other_user()
 CARD_HELD = "poll -2*4 1:alpha -2 repeat\n" + card_defs(["alpha"])
 
 
+class ObsoleteForms(Program):
+    """Request forms RFC 9112 tells a server to refuse, each built so that
+    a parser that skipped its odd line would serve the card: 400, closed."""
+    scenario = CARD_HELD
+    lifetime = 3600
+
+    def setUp(self):
+        self.wait_card()
+
+    def test_refused_whole(self):
+        host = "Host: %s" % self.kx.host()
+        allowed, evil = "Origin: " + ORIGIN, "Origin: https://evil.example"
+        many = "".join("X-%d: v\r\n" % i for i in range(63))
+        cases = [
+            ("a folded line between two Origins", [host, allowed, " folded", evil]),
+            ("a line of an empty name", [host, allowed, ": x", evil]),
+            ("space between a name and its colon", [host, allowed, "Origin : https://evil.example"]),
+            ("an empty LF line, then CRLF, then more", [host, allowed + "\n", evil]),
+            ("more headers than civetweb keeps", [host, allowed, many + evil]),
+        ]
+        requests = [(name, ("GET /v1/card HTTP/1.1\r\n" + "\r\n".join(lines) + "\r\n\r\n").encode())
+                    for name, lines in cases]
+        heads = [("a bare CR ending the request line", "GET /v1/card HTTP/1.1\r%s\r\n%s\r\n\r\n"),
+                 ("space before the first header", "GET /v1/card HTTP/1.1\r\n %s\r\n%s\r\n\r\n"),
+                 ("two spaces in the request line", "GET  /v1/card HTTP/1.1\r\n%s\r\n%s\r\n\r\n")]
+        requests += [(name, (head % (host, allowed)).encode()) for name, head in heads]
+        requests.append(("an HTTP/0.9 request line", b"GET /v1/card\r\n\r\n"))
+        for name, data in requests:
+            with self.subTest(name):
+                c = Conn(self.kx.port)
+                try:
+                    c.send(data)
+                    try:
+                        r = c.read_response()
+                    except (Closed, ConnectionError) as e:
+                        self.fail("no answer (%s)" % e)
+                    self.assertEqual(r.status, 400, r)
+                    assert_no_card_data(self, r)
+                    self.assertEqual(r.header("Connection"), "close", r.headers)
+                    self.assertTrue(c.closed_within(3), "the connection still open 3 s after the refusal")
+                finally:
+                    c.close()
+        self.assertEqual(self.kx.get("/v1/card", headers=[("Origin", ORIGIN)]).status, 200)
+
+
 @unittest.skipUnless(OTHER_USER, "running a client as another Linux user needs root and setpriv")
 class OtherUser(Program):
     """Under Wine the table of connections names no Linux program (a Linux
