@@ -545,7 +545,28 @@ def shown_name(card):
     return card["Name"].strip('"').strip()
 
 
-# -- clients of another user ------------------------------------------------
+# -- clients that leave each connection, and clients of another user --------
+def get_closing(port, target, headers, timeout=5):
+    """One request on a connection of its own, as HTTP/1.0 clients and
+    urllib make them: `Connection: close`, the answer read to the server's
+    close, then closed at once (the peer's FIN follows the server's at once).
+    The answer, or the exception it ended with."""
+    try:
+        c = Conn(port, timeout)
+    except OSError as e:
+        return e
+    try:
+        c.send(request_bytes("GET", target, list(headers) + [("Connection", "close")]))
+        r = c.read_response()
+        if not c.closed_within(timeout):
+            raise Closed("the server kept the connection after Connection: close")
+        return r
+    except (Closed, OSError) as e:
+        return e
+    finally:
+        c.close()
+
+
 def other_user():
     """(uid, gid) of a Linux user other than ours that a client can be run
     as (nobody), or None when this process cannot switch users."""

@@ -607,7 +607,7 @@ class HandoverLog(unittest.TestCase):
 
 
 # -- refusals that cost nothing, obsolete forms, other users, closing clients --
-from kxbridge import http_as_user, other_user  # noqa: E402
+from kxbridge import Response, get_closing, http_as_user, other_user  # noqa: E402
 
 OTHER_USER = other_user()
 CARD_HELD = "poll -2*4 1:alpha -2 repeat\n" + card_defs(["alpha"])
@@ -673,6 +673,29 @@ class OtherUser(Program):
             with self.subTest(name):
                 status, body = http_as_user(OTHER_USER, self.kx.port, "GET", "/v1/card", headers)
                 self.assertEqual((status, body), (403, b'{"error":"other-session"}'))
+
+
+class ClosingClients(Program):
+    """Two hundred requests, ten a second, each on a connection of its own
+    with Connection: close, read to the bridge's close and closed at once:
+    Karovex keeps running and answers every one."""
+
+    def test_two_hundred_closing_clients(self):
+        headers = [("Host", self.kx.host())] + self.kx.auth()
+        results = []
+        for _ in range(200):
+            t0 = time.monotonic()
+            results.append(get_closing(self.kx.port, "/v1/status", headers))
+            if not isinstance(results[-1], Response) and not self.kx.alive():
+                break
+            time.sleep(max(0.0, 0.1 - (time.monotonic() - t0)))
+        answered = [r.status if isinstance(r, Response) else repr(r) for r in results]
+        failed = [(i + 1, a) for i, a in enumerate(answered) if a != 200]
+        self.assertFalse(failed, "unanswered from request %d of %d: %s" % (
+            failed[0][0], len(answered), failed[:3]) if failed else "")
+        self.assertEqual(len(answered), 200)
+        self.assertTrue(self.kx.alive())
+        self.assertEqual(self.kx.get("/v1/status").status, 200)
 
 
 if __name__ == "__main__":
