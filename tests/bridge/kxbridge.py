@@ -602,3 +602,51 @@ def http_as_user(user, port, method, target, headers, timeout=10):
                          timeout=timeout, check=True, env=dict(os.environ, PYTHONDONTWRITEBYTECODE="1"))
     status, body = json.loads(out.stdout)
     return status, body.encode("latin-1")
+
+
+def start_refused_clients(port, requests, count, seconds):
+    """`count` clients in a process of their own (so that they do not hold
+    this one's interpreter), each repeating one of `requests` (bytes, taken
+    in turn) for `seconds` as fast as it can: send, read the answer, send
+    again on the same connection, a new connection when the bridge closes
+    it. Returns the process; its output's last line is the number of
+    answers read."""
+    import json
+    import sys
+    code = "import sys; sys.path.insert(0, %r); import kxbridge; kxbridge._refused_clients()" % (
+        os.path.dirname(os.path.abspath(__file__)))
+    spec = json.dumps([port, [r.decode("latin-1") for r in requests], count, seconds])
+    return subprocess.Popen([sys.executable, "-c", code, spec], stdout=subprocess.PIPE, text=True,
+                            env=dict(os.environ, PYTHONDONTWRITEBYTECODE="1"))
+
+
+def _refused_clients():
+    import json
+    import sys
+    port, requests, count, seconds = json.loads(sys.argv[1])
+    stop, answered = threading.Event(), [0] * count
+
+    def client(i):
+        data, c = requests[i % len(requests)].encode("latin-1"), None
+        while not stop.is_set():
+            try:
+                if c is None:
+                    c = Conn(port, timeout=5)
+                c.send(data)
+                c.read_response()
+                answered[i] += 1
+            except (Closed, OSError):
+                if c:
+                    c.close()
+                c = None
+        if c:
+            c.close()
+
+    clients = [threading.Thread(target=client, args=(i,), daemon=True) for i in range(count)]
+    for c in clients:
+        c.start()
+    time.sleep(seconds)
+    stop.set()
+    for c in clients:
+        c.join(10)
+    print(sum(answered))

@@ -607,10 +607,49 @@ class HandoverLog(unittest.TestCase):
 
 
 # -- refusals that cost nothing, obsolete forms, other users, closing clients --
-from kxbridge import Response, get_closing, http_as_user, other_user  # noqa: E402
+from kxbridge import Response, get_closing, http_as_user, other_user, start_refused_clients  # noqa: E402
 
 OTHER_USER = other_user()
 CARD_HELD = "poll -2*4 1:alpha -2 repeat\n" + card_defs(["alpha"])
+
+
+class RefusalsClose(Program):
+    """Every refusal is its connection's last answer: it says so and the
+    bridge closes, so a refused client holds no thread waiting for more."""
+    scenario = CARD_HELD
+    lifetime = 3600
+
+    def setUp(self):
+        self.wait_card()
+
+    def test_each_refusal_closes_its_connection(self):
+        h, t = ("Host", self.kx.host()), self.kx.auth()[0]
+        socket_headers = [("Upgrade", "websocket"), ("Connection", "Upgrade"), ("Sec-WebSocket-Version", "13"),
+                          ("Sec-WebSocket-Key", "dGhlIHNhbXBsZSBub25jZQ==")]
+        cases = [
+            ("no request line civetweb reads", b"GET /v1/card\r\n\r\n", 400),
+            ("two origins", request_bytes("GET", "/v1/card", [h, ("Origin", ORIGIN), ("Origin", ORIGIN)]), 400),
+            ("no token", request_bytes("GET", "/v1/card", [h]), 401),
+            ("unknown origin", request_bytes("GET", "/v1/card", [h, ("Origin", OTHER_ORIGIN)]), 403),
+            ("unknown origin's preflight", request_bytes("OPTIONS", "/v1/card", [
+                h, ("Origin", OTHER_ORIGIN), ("Access-Control-Request-Method", "GET")]), 403),
+            ("unknown path", request_bytes("GET", "/v1/cards", [h, t]), 404),
+            ("POST", request_bytes("POST", "/v1/card", [h, t, ("Content-Length", "0")]), 405),
+            ("another host", request_bytes("GET", "/v1/card", [("Host", "evil.example"), t]), 421),
+            ("socket without a token", request_bytes("GET", "/v1/events", [h] + socket_headers), 401),
+        ]
+        for name, data, status in cases:
+            with self.subTest(name):
+                c = Conn(self.kx.port)
+                try:
+                    c.send(data)
+                    r = c.read_response()
+                    self.assertEqual(r.status, status, r)
+                    self.assertEqual(r.header("Connection"), "close", r.headers)
+                    self.assertTrue(c.closed_within(3), "the connection still open 3 s after the refusal")
+                    assert_no_card_data(self, r)
+                finally:
+                    c.close()
 
 
 class ObsoleteForms(Program):
@@ -656,6 +695,44 @@ class ObsoleteForms(Program):
                 finally:
                     c.close()
         self.assertEqual(self.kx.get("/v1/card", headers=[("Origin", ORIGIN)]).status, 200)
+
+
+class RefusedFlood(Program):
+    """Forty clients repeating refused requests as fast as they can; a
+    client with the token still gets each answer within 1 s (a bound of
+    correctness: each refused client closes and waits its turn behind the
+    others, never holding a thread)."""
+    scenario = CARD_HELD
+    lifetime = 3600
+
+    def setUp(self):
+        self.wait_card()
+
+    def test_a_served_client_is_never_starved(self):
+        h, t = ("Host", self.kx.host()), self.kx.auth()[0]
+        refused = [request_bytes("GET", "/v1/card", [h]),                            # 401
+                   request_bytes("GET", "/v1/card", [h, ("Origin", OTHER_ORIGIN)]),  # 403
+                   request_bytes("GET", "/v1/nothing", [h, t]),                      # 404
+                   request_bytes("GET", "/v1/card", [("Host", "evil.example"), t])]  # 421
+        flood = start_refused_clients(self.kx.port, refused, 40, 10)
+        served = []
+        try:
+            time.sleep(1)  # every refused client under way
+            t_end = time.monotonic() + 8
+            while time.monotonic() < t_end:
+                t0 = time.monotonic()
+                try:
+                    r = self.kx.get("/v1/card", timeout=5)
+                    served.append((r.status, time.monotonic() - t0))
+                except (Closed, OSError) as e:
+                    served.append((type(e).__name__, time.monotonic() - t0))
+                time.sleep(max(0.0, 0.25 - (time.monotonic() - t0)))
+        finally:
+            refused_answers = int(flood.communicate(timeout=60)[0].split()[-1])
+        self.assertGreater(refused_answers, 400, "the refused clients barely ran")
+        self.assertTrue(all(s == 200 for s, _ in served), served)
+        slowest = max(d for _, d in served)
+        self.assertLess(slowest, 1.0, "an answer took %.2f s: %s" % (slowest, [round(d, 2) for _, d in served]))
 
 
 @unittest.skipUnless(OTHER_USER, "running a client as another Linux user needs root and setpriv")
