@@ -16,8 +16,12 @@
 namespace
 {
 // civetweb gives each connection a thread of its own: 32 threads, 32
-// connections at most, WebSockets included.
-const char* const kOptions[] = {"num_threads", "32", "listen_backlog", "32",
+// connections served at once, WebSockets included. Connections not yet
+// taken wait in the system's queue, which is made long enough that
+// clients reconnecting as fast as they can (each refusal closes) do not
+// fill it: a full queue drops a newcomer's handshake, and its retry comes
+// a second later.
+const char* const kOptions[] = {"num_threads", "32", "listen_backlog", "256",
                                 // Idle and slow clients are closed; a stalled reader of a WebSocket
                                 // fails its sender's write after the same time.
                                 "request_timeout_ms", "5000", "keep_alive_timeout_ms", "5000", "enable_keep_alive",
@@ -95,13 +99,24 @@ int Send(mg_connection* pConn, int nStatus, const KxHeaders& headers, const std:
         std::string head = "HTTP/1.1 " + std::to_string(nStatus) + " " + mg_get_response_code_text(pConn, nStatus) +
                            "\r\nConnection: close\r\n";
         for (const auto& header : all)
-            head += header.first + ": " + header.second + "\r\n";
+            if (_stricmp(header.first.c_str(), "Connection") != 0)
+                head += header.first + ": " + header.second + "\r\n";
         head += "\r\n";
         mg_write(pConn, head.data(), head.size());
     }
     if (!body.empty())
         mg_write(pConn, body.data(), body.size());
     return nStatus;
+}
+
+// A refusal is the connection's last answer (our civetweb then closes
+// it): a refused client keeps no thread waiting for its next request, and
+// comes back, if at all, through the queue of new connections behind
+// everyone else.
+int Refuse(mg_connection* pConn, int nStatus, KxHeaders headers, const std::string& body)
+{
+    headers.emplace_back("Connection", "close");
+    return Send(pConn, nStatus, headers, body);
 }
 }  // namespace
 
@@ -219,10 +234,22 @@ int CBridgeServer::OnBeginRequest(mg_connection* pConn)
 
 int CBridgeServer::HandleRequest(mg_connection* pConn)
 {
+    // A request refused by the policy alone hands nothing over and asks no
+    // one: it is answered before the table of connections is read, the
+    // dearest step of a request (under Wine a read of every connection of
+    // the machine, the ended ones that refused clients leave included).
+    const KxBridgeAnswer first = DecideRequest(RequestOf(*mg_get_request_info(pConn)), Rules()->policy);
+    if (first.route == KxRoute::None && !first.bAskOperator)
+    {
+        ++m_nRefused;
+        return Refuse(pConn, first.nStatus, first.headers, first.body);
+    }
+    // Another session's program is neither served nor lets the operator
+    // be asked about its origin.
     if (FromOtherSession(pConn))
     {
         ++m_nRefused;
-        return Send(pConn, 403, {{"Connection", "close"}}, ErrorJson("other-session"));
+        return Refuse(pConn, 403, {}, ErrorJson("other-session"));
     }
     const KxBridgeAnswer answer = Decide(pConn);
     switch (answer.route)
@@ -239,7 +266,7 @@ int CBridgeServer::HandleRequest(mg_connection* pConn)
         break;
     }
     ++m_nRefused;
-    return Send(pConn, answer.nStatus, answer.headers, answer.body);
+    return Refuse(pConn, answer.nStatus, answer.headers, answer.body);
 }
 
 // Asked once per connection: the table of connections is not read again
@@ -251,7 +278,7 @@ bool CBridgeServer::FromOtherSession(mg_connection* pConn) const
     if (!pMark)
     {
         const mg_request_info* pInfo = mg_get_request_info(pConn);
-        pMark = PeerInOtherSession(pInfo->remote_port, Rules()->policy.nPort) ? &s_foreign : &s_checked;
+        pMark = PeerInOurSession(pInfo->remote_addr, pInfo->remote_port, pInfo->server_port) ? &s_checked : &s_foreign;
         mg_set_user_connection_data(pConn, pMark);
     }
     return pMark == &s_foreign;
@@ -262,11 +289,10 @@ bool CBridgeServer::FromOtherSession(mg_connection* pConn) const
 int CBridgeServer::OnHttpError(mg_connection* pConn, int nStatus, const char*)
 {
     ++ServerOf(pConn)->m_nRefused;
-    KxHeaders headers = {{"Connection", "close"}};
     const char* pszError = nStatus == 421                     ? "misdirected"
                            : nStatus == 413 || nStatus == 431 ? "too-large"
                                                               : "bad-request";
-    Send(pConn, nStatus, headers, ErrorJson(pszError));
+    Refuse(pConn, nStatus, {}, ErrorJson(pszError));
     return 0;
 }
 

@@ -1,8 +1,13 @@
-// Whether a loopback client runs in another user's Windows session (a
-// shared Remote Desktop server): the bridge serves its own session only.
+// Whether a loopback client runs in the bridge's own Windows session: on a
+// shared Remote Desktop server, the programs of another user's session are
+// kept out. An allowed origin needs no token, so this is all that keeps
+// another user's browser from the card.
 #pragma once
 
-// nPeerPort: the client's port; nOurPort: the bridge's. True too for a
-// client found whose session cannot be read; false when the client's
-// program is not named at all (Windows does not always tell; Wine never).
-bool PeerInOtherSession(int nPeerPort, int nOurPort);
+// pszClientAddr and nClientPort: the client's end, as civetweb gives it;
+// nBridgePort: the port the bridge accepted it on (its address is
+// 127.0.0.1, the only one it listens on). True only when the table of
+// connections names the program at the client's end and that program runs
+// in our session. Under Wine, which names no program that is not its own,
+// the client's Linux user must be ours.
+bool PeerInOurSession(const char* pszClientAddr, int nClientPort, int nBridgePort);

@@ -747,3 +747,109 @@ def write_big_bmp(path, side=2000):
     info = struct.pack("<IiiHHIIiiII", 40, side, side, 1, 24, 0, row * side, 2835, 2835, 0, 0)
     with open(path, "wb") as f:
         f.write(head + info + os.urandom(row * side))
+
+# -- clients that leave each connection, and clients of another user --------
+def get_closing(port, target, headers, timeout=5):
+    """One request on a connection of its own, as HTTP/1.0 clients and
+    urllib make them: `Connection: close`, the answer read to the server's
+    close, then closed at once (the peer's FIN follows the server's at once).
+    The answer, or the exception it ended with."""
+    try:
+        c = Conn(port, timeout)
+    except OSError as e:
+        return e
+    try:
+        c.send(request_bytes("GET", target, list(headers) + [("Connection", "close")]))
+        r = c.read_response()
+        if not c.closed_within(timeout):
+            raise Closed("the server kept the connection after Connection: close")
+        return r
+    except (Closed, OSError) as e:
+        return e
+    finally:
+        c.close()
+
+
+def other_user():
+    """(uid, gid) of a Linux user other than ours that a client can be run
+    as (nobody), or None when this process cannot switch users."""
+    import pwd
+    if os.geteuid() != 0 or not shutil.which("setpriv"):
+        return None
+    try:
+        entry = pwd.getpwnam("nobody")
+    except KeyError:
+        return None
+    import sys
+    user = entry.pw_uid, entry.pw_gid
+    # That user must be able to run this Python and read this folder.
+    ran = subprocess.run(_as_user(user) + [sys.executable, "-c", "import sys; sys.path.insert(0, %r); import kxbridge"
+                                           % os.path.dirname(os.path.abspath(__file__))],
+                         capture_output=True, env=dict(os.environ, PYTHONDONTWRITEBYTECODE="1"))
+    return user if ran.returncode == 0 else None
+
+
+def _as_user(user):
+    return ["setpriv", "--reuid=%d" % user[0], "--regid=%d" % user[1], "--clear-groups"]
+
+
+def http_as_user(user, port, method, target, headers, timeout=10):
+    """One request from a process of another Linux user: (status, body)."""
+    import json
+    import sys
+    code = ("import json, sys; sys.path.insert(0, %r); from kxbridge import http\n"
+            "r = http(%d, %r, %r, %r)\n"
+            "print(json.dumps([r.status, r.body.decode('latin-1')]))" % (
+                os.path.dirname(os.path.abspath(__file__)), port, method, target, [list(h) for h in headers]))
+    out = subprocess.run(_as_user(user) + [sys.executable, "-c", code], capture_output=True, text=True,
+                         timeout=timeout, check=True, env=dict(os.environ, PYTHONDONTWRITEBYTECODE="1"))
+    status, body = json.loads(out.stdout)
+    return status, body.encode("latin-1")
+
+
+def start_refused_clients(port, requests, count, seconds):
+    """`count` clients in a process of their own (so that they do not hold
+    this one's interpreter), each repeating one of `requests` (bytes, taken
+    in turn) for `seconds` as fast as it can: send, read the answer, send
+    again on the same connection, a new connection when the bridge closes
+    it. Returns the process; its output's last line is the number of
+    answers read."""
+    import json
+    import sys
+    code = "import sys; sys.path.insert(0, %r); import kxbridge; kxbridge._refused_clients()" % (
+        os.path.dirname(os.path.abspath(__file__)))
+    spec = json.dumps([port, [r.decode("latin-1") for r in requests], count, seconds])
+    return subprocess.Popen([sys.executable, "-c", code, spec], stdout=subprocess.PIPE, text=True,
+                            env=dict(os.environ, PYTHONDONTWRITEBYTECODE="1"))
+
+
+def _refused_clients():
+    import json
+    import sys
+    port, requests, count, seconds = json.loads(sys.argv[1])
+    stop, answered = threading.Event(), [0] * count
+
+    def client(i):
+        data, c = requests[i % len(requests)].encode("latin-1"), None
+        while not stop.is_set():
+            try:
+                if c is None:
+                    c = Conn(port, timeout=5)
+                c.send(data)
+                c.read_response()
+                answered[i] += 1
+            except (Closed, OSError):
+                if c:
+                    c.close()
+                c = None
+        if c:
+            c.close()
+
+    clients = [threading.Thread(target=client, args=(i,), daemon=True) for i in range(count)]
+    for c in clients:
+        c.start()
+    time.sleep(seconds)
+    stop.set()
+    for c in clients:
+        c.join(10)
+    print(sum(answered))

@@ -765,6 +765,174 @@ class PreviousHolder(unittest.TestCase):
         self.assertGreaterEqual(len(waiting), 3, "too few answers between the read and its card to show anything")
         self.assertTrue(all(a[2] == 404 for a in waiting), waiting[:5])
 
+# -- refusals that cost nothing, obsolete forms, other users, closing clients --
+from kxbridge import Response, get_closing, http_as_user, other_user, start_refused_clients  # noqa: E402
+
+OTHER_USER = other_user()
+CARD_HELD = "poll -2*4 1:alpha -2 repeat\n" + card_defs(["alpha"])
+
+
+class RefusalsClose(Program):
+    """Every refusal is its connection's last answer: it says so and the
+    bridge closes, so a refused client holds no thread waiting for more."""
+    scenario = CARD_HELD
+    lifetime = 3600
+
+    def setUp(self):
+        self.wait_card()
+
+    def test_each_refusal_closes_its_connection(self):
+        h, t = ("Host", self.kx.host()), self.kx.auth()[0]
+        socket_headers = [("Upgrade", "websocket"), ("Connection", "Upgrade"), ("Sec-WebSocket-Version", "13"),
+                          ("Sec-WebSocket-Key", "dGhlIHNhbXBsZSBub25jZQ==")]
+        cases = [
+            ("no request line civetweb reads", b"GET /v1/card\r\n\r\n", 400),
+            ("two origins", request_bytes("GET", "/v1/card", [h, ("Origin", ORIGIN), ("Origin", ORIGIN)]), 400),
+            ("no token", request_bytes("GET", "/v1/card", [h]), 401),
+            ("unknown origin", request_bytes("GET", "/v1/card", [h, ("Origin", OTHER_ORIGIN)]), 403),
+            ("unknown origin's preflight", request_bytes("OPTIONS", "/v1/card", [
+                h, ("Origin", OTHER_ORIGIN), ("Access-Control-Request-Method", "GET")]), 403),
+            ("unknown path", request_bytes("GET", "/v1/cards", [h, t]), 404),
+            ("POST", request_bytes("POST", "/v1/card", [h, t, ("Content-Length", "0")]), 405),
+            ("another host", request_bytes("GET", "/v1/card", [("Host", "evil.example"), t]), 421),
+            ("socket without a token", request_bytes("GET", "/v1/events", [h] + socket_headers), 401),
+        ]
+        for name, data, status in cases:
+            with self.subTest(name):
+                c = Conn(self.kx.port)
+                try:
+                    c.send(data)
+                    r = c.read_response()
+                    self.assertEqual(r.status, status, r)
+                    self.assertEqual(r.header("Connection"), "close", r.headers)
+                    self.assertTrue(c.closed_within(3), "the connection still open 3 s after the refusal")
+                    assert_no_card_data(self, r)
+                finally:
+                    c.close()
+
+
+class ObsoleteForms(Program):
+    """Request forms RFC 9112 tells a server to refuse, each built so that
+    a parser that skipped its odd line would serve the card: 400, closed."""
+    scenario = CARD_HELD
+    lifetime = 3600
+
+    def setUp(self):
+        self.wait_card()
+
+    def test_refused_whole(self):
+        host = "Host: %s" % self.kx.host()
+        allowed, evil = "Origin: " + ORIGIN, "Origin: https://evil.example"
+        many = "".join("X-%d: v\r\n" % i for i in range(63))
+        cases = [
+            ("a folded line between two Origins", [host, allowed, " folded", evil]),
+            ("a line of an empty name", [host, allowed, ": x", evil]),
+            ("space between a name and its colon", [host, allowed, "Origin : https://evil.example"]),
+            ("an empty LF line, then CRLF, then more", [host, allowed + "\n", evil]),
+            ("more headers than civetweb keeps", [host, allowed, many + evil]),
+        ]
+        requests = [(name, ("GET /v1/card HTTP/1.1\r\n" + "\r\n".join(lines) + "\r\n\r\n").encode())
+                    for name, lines in cases]
+        heads = [("a bare CR ending the request line", "GET /v1/card HTTP/1.1\r%s\r\n%s\r\n\r\n"),
+                 ("space before the first header", "GET /v1/card HTTP/1.1\r\n %s\r\n%s\r\n\r\n"),
+                 ("two spaces in the request line", "GET  /v1/card HTTP/1.1\r\n%s\r\n%s\r\n\r\n")]
+        requests += [(name, (head % (host, allowed)).encode()) for name, head in heads]
+        requests.append(("an HTTP/0.9 request line", b"GET /v1/card\r\n\r\n"))
+        for name, data in requests:
+            with self.subTest(name):
+                c = Conn(self.kx.port)
+                try:
+                    c.send(data)
+                    try:
+                        r = c.read_response()
+                    except (Closed, ConnectionError) as e:
+                        self.fail("no answer (%s)" % e)
+                    self.assertEqual(r.status, 400, r)
+                    assert_no_card_data(self, r)
+                    self.assertEqual(r.header("Connection"), "close", r.headers)
+                    self.assertTrue(c.closed_within(3), "the connection still open 3 s after the refusal")
+                finally:
+                    c.close()
+        self.assertEqual(self.kx.get("/v1/card", headers=[("Origin", ORIGIN)]).status, 200)
+
+
+class RefusedFlood(Program):
+    """Forty clients repeating refused requests as fast as they can; a
+    client with the token still gets each answer within 1 s (a bound of
+    correctness: each refused client closes and waits its turn behind the
+    others, never holding a thread)."""
+    scenario = CARD_HELD
+    lifetime = 3600
+
+    def setUp(self):
+        self.wait_card()
+
+    def test_a_served_client_is_never_starved(self):
+        h, t = ("Host", self.kx.host()), self.kx.auth()[0]
+        refused = [request_bytes("GET", "/v1/card", [h]),                            # 401
+                   request_bytes("GET", "/v1/card", [h, ("Origin", OTHER_ORIGIN)]),  # 403
+                   request_bytes("GET", "/v1/nothing", [h, t]),                      # 404
+                   request_bytes("GET", "/v1/card", [("Host", "evil.example"), t])]  # 421
+        flood = start_refused_clients(self.kx.port, refused, 40, 10)
+        served = []
+        try:
+            time.sleep(1)  # every refused client under way
+            t_end = time.monotonic() + 8
+            while time.monotonic() < t_end:
+                t0 = time.monotonic()
+                try:
+                    r = self.kx.get("/v1/card", timeout=5)
+                    served.append((r.status, time.monotonic() - t0))
+                except (Closed, OSError) as e:
+                    served.append((type(e).__name__, time.monotonic() - t0))
+                time.sleep(max(0.0, 0.25 - (time.monotonic() - t0)))
+        finally:
+            refused_answers = int(flood.communicate(timeout=60)[0].split()[-1])
+        self.assertGreater(refused_answers, 400, "the refused clients barely ran")
+        self.assertTrue(all(s == 200 for s, _ in served), served)
+        slowest = max(d for _, d in served)
+        self.assertLess(slowest, 1.0, "an answer took %.2f s: %s" % (slowest, [round(d, 2) for _, d in served]))
+
+
+@unittest.skipUnless(OTHER_USER, "running a client as another Linux user needs root and setpriv")
+class OtherUser(Program):
+    """Under Wine the table of connections names no Linux program (a Linux
+    client's row has PID 0), so the bridge asks Linux which user holds the
+    client's end: another user's client is refused, token or origin."""
+    scenario = CARD_HELD
+    lifetime = 3600
+
+    def test_another_users_client_refused(self):
+        self.wait_card()  # ours is served
+        h = ("Host", self.kx.host())
+        for name, headers in [("token", [h] + self.kx.auth()), ("allowed origin", [h, ("Origin", ORIGIN)])]:
+            with self.subTest(name):
+                status, body = http_as_user(OTHER_USER, self.kx.port, "GET", "/v1/card", headers)
+                self.assertEqual((status, body), (403, b'{"error":"other-session"}'))
+
+
+class ClosingClients(Program):
+    """Two hundred requests, ten a second, each on a connection of its own
+    with Connection: close, read to the bridge's close and closed at once:
+    Karovex keeps running and answers every one."""
+
+    def test_two_hundred_closing_clients(self):
+        headers = [("Host", self.kx.host())] + self.kx.auth()
+        results = []
+        for _ in range(200):
+            t0 = time.monotonic()
+            results.append(get_closing(self.kx.port, "/v1/status", headers))
+            if not isinstance(results[-1], Response) and not self.kx.alive():
+                break
+            time.sleep(max(0.0, 0.1 - (time.monotonic() - t0)))
+        answered = [r.status if isinstance(r, Response) else repr(r) for r in results]
+        failed = [(i + 1, a) for i, a in enumerate(answered) if a != 200]
+        self.assertFalse(failed, "unanswered from request %d of %d: %s" % (
+            failed[0][0], len(answered), failed[:3]) if failed else "")
+        self.assertEqual(len(answered), 200)
+        self.assertTrue(self.kx.alive())
+        self.assertEqual(self.kx.get("/v1/status").status, 200)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
