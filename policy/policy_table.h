@@ -32,8 +32,8 @@ inline constexpr char kPolicyTypingTemplate[] = "TypingTemplate";
 inline constexpr char kPolicyAutoSave[] = "AutoSaveEnabled";
 
 inline constexpr KxPolicyDef kPolicies[] = {
-    {kPolicyBridgeEnabled, KxPolicyType::Dword},   {kPolicyBridgePort, KxPolicyType::Dword},
-    {kPolicyAllowedOrigins, KxPolicyType::List},   {kPolicyCardLifetime, KxPolicyType::Dword},
-    {kPolicyTypingHotkey, KxPolicyType::String},   {kPolicyTypingTemplate, KxPolicyType::String},
+    {kPolicyBridgeEnabled, KxPolicyType::Dword}, {kPolicyBridgePort, KxPolicyType::Dword},
+    {kPolicyAllowedOrigins, KxPolicyType::List}, {kPolicyCardLifetime, KxPolicyType::Dword},
+    {kPolicyTypingHotkey, KxPolicyType::String}, {kPolicyTypingTemplate, KxPolicyType::String},
     {kPolicyAutoSave, KxPolicyType::Dword},
 };
