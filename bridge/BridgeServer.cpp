@@ -434,9 +434,11 @@ void CBridgeServer::Push(const KxBoardView& view, std::uint64_t& nLastSequence, 
 {
     const bool bNewCard = view.card && view.card->nSequence != nLastSequence;
     const bool bAvailable = LiveCard(view) != nullptr;
-    // The reader's state, or a card withdrawn (the next read began, or the
-    // next card failed to read).
-    const bool bNewState = view.readerState != lastState || (!view.card && nLastSequence != 0);
+    // The reader's state, or a card withdrawn by a card that failed to read.
+    // One withdrawn by a card read is followed by that card: telling every
+    // socket in between would only take the time the new card needs to
+    // reach them.
+    const bool bNewState = view.readerState != lastState || (!view.card && nLastSequence != 0 && !view.bNextComing);
     if (!bNewCard && !bNewState)
         return;
     nLastSequence = view.card ? view.card->nSequence : 0;

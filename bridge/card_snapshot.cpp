@@ -12,6 +12,7 @@ void CSnapshotBoard::PublishCard(KxCardSnapshot card)
             return;
         pCard->nSequence = m_nNextSequence++;
         m_view.card = std::move(pCard);
+        m_view.bNextComing = false;
         ++m_view.nVersion;
     }
     m_changed.notify_all();
@@ -29,13 +30,14 @@ void CSnapshotBoard::SetReaderState(KxReaderState state)
     m_changed.notify_all();
 }
 
-void CSnapshotBoard::WithdrawCard()
+void CSnapshotBoard::WithdrawCard(bool bNextComing)
 {
     {
         std::lock_guard<std::mutex> guard(m_lock);
         if (!m_view.card)
             return;
         m_view.card.reset();
+        m_view.bNextComing = bNextComing;
         ++m_view.nVersion;
     }
     m_changed.notify_all();
@@ -49,6 +51,7 @@ void CSnapshotBoard::SetOpen(bool bOpen)
             return;
         m_bOpen = bOpen;
         m_view.card.reset();
+        m_view.bNextComing = false;
         ++m_view.nVersion;
     }
     m_changed.notify_all();

@@ -44,6 +44,9 @@ struct KxBoardView
     std::shared_ptr<const KxCardSnapshot> card;  // null before the first read
     KxReaderState readerState = KxReaderState::Unknown;
     std::uint64_t nVersion = 0;  // grows with every change of either
+    // The card was withdrawn by a read that returned a card, whose own
+    // card follows once its fields and photo are fetched.
+    bool bNextComing = false;
 };
 
 // One writer (the worker), any number of readers. Every lock is held only
@@ -56,9 +59,10 @@ public:
     void PublishCard(KxCardSnapshot card);
     // The worker, after each poll; a state equal to the last changes nothing.
     void SetReaderState(KxReaderState state);
-    // The worker, when another card is on the reader but could not be read:
-    // the card before it is not handed over any more.
-    void WithdrawCard();
+    // The worker, when another card is on the reader: the card before it is
+    // not handed over any more. bNextComing: the new card was read and is
+    // published soon (see KxBoardView); false when it could not be read.
+    void WithdrawCard(bool bNextComing = false);
 
     // Cards are pinned only while the bridge serves: switched off (the
     // default) the worker spends nothing on them, and a card read then is

@@ -102,6 +102,6 @@ void CCardPublisher::PublishReaderCode(int nCode)
     if (!m_pBoard || nCode == VXRC_NOTHING || nCode < VXRC_READ_FAILED || nCode > VXRC_CARD_READ)
         return;
     if (bAnotherCard)
-        m_pBoard->WithdrawCard();
+        m_pBoard->WithdrawCard(nCode == VXRC_CARD_READ);
     m_pBoard->SetReaderState(nCode == VXRC_NO_READER ? KxReaderState::NotConnected : KxReaderState::Connected);
 }

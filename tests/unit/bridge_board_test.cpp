@@ -101,6 +101,18 @@ TEST(SnapshotBoard, OnlyAnOpenBoardKeepsACardAndAFailedReadWithdrawsIt)
     board.WithdrawCard();
     EXPECT_EQ(board.View().nVersion, nBefore + 1) << "nothing left to withdraw";
 
+    // Withdrawn by a card read, whose own card follows: said to the bridge,
+    // until that card comes.
+    board.PublishCard(Card("D"));
+    EXPECT_FALSE(board.View().bNextComing);
+    board.WithdrawCard(true);
+    EXPECT_EQ(board.View().card, nullptr);
+    EXPECT_TRUE(board.View().bNextComing);
+    board.PublishCard(Card("E"));
+    EXPECT_FALSE(board.View().bNextComing);
+    board.WithdrawCard(false);
+    EXPECT_FALSE(board.View().bNextComing);
+
     board.PublishCard(Card("C"));
     board.SetOpen(false);
     EXPECT_EQ(board.View().card, nullptr);
