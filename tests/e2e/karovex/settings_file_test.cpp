@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include "held_file.h"
 #include "res/resource.h"
 
 using namespace uidrv;
@@ -19,26 +20,6 @@ bool IsChecked(HWND hwndDialog, int id)
     return SendTimed(GetDlgItem(hwndDialog, id), BM_GETCHECK, 0, 0, &state) && state == BST_CHECKED;
 }
 
-// Open without sharing until Release, as another program may hold it.
-class CHeldFile
-{
-public:
-    explicit CHeldFile(const std::string& path)
-        : m_h(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr))
-    {
-    }
-    ~CHeldFile() { Release(); }
-    bool Held() const { return m_h != INVALID_HANDLE_VALUE; }
-    void Release()
-    {
-        if (m_h != INVALID_HANDLE_VALUE)
-            CloseHandle(m_h);
-        m_h = INVALID_HANDLE_VALUE;
-    }
-
-private:
-    HANDLE m_h;
-};
 
 }  // namespace
 

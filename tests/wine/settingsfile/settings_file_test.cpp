@@ -14,6 +14,7 @@
 
 #include "bridge/SettingsFile.h"
 #include "bridge/settings_file_rules.h"
+#include "held_file.h"
 #include "testfiles.h"
 
 // Failures show the settings as their file would.
@@ -42,26 +43,6 @@ std::string KnownFolder(REFKNOWNFOLDERID id)
     return path;
 }
 
-// Open without sharing, as another program may hold it.
-class CHeldFile
-{
-public:
-    explicit CHeldFile(const std::string& path)
-        : m_h(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr))
-    {
-    }
-    ~CHeldFile() { Release(); }
-    bool Held() const { return m_h != INVALID_HANDLE_VALUE; }
-    void Release()
-    {
-        if (m_h != INVALID_HANDLE_VALUE)
-            CloseHandle(m_h);
-        m_h = INVALID_HANDLE_VALUE;
-    }
-
-private:
-    HANDLE m_h;
-};
 
 }  // namespace
 
