@@ -124,9 +124,12 @@ class Karovex:
         with open(self.path("scenario.txt"), "w", encoding="utf-8") as f:
             f.write(self.scenario)
         env = dict(os.environ)
+        # A session of its own: a Karovex an earlier test left behind never
+        # turns this start into a second one (which ends at once).
         env.update(KX_SETTINGS_DIR=winpath(self.path("settings")),
                    VXSIM_SCENARIO=winpath(self.path("scenario.txt")),
-                   VXSIM_LOG=winpath(self.path("calls.log")))
+                   VXSIM_LOG=winpath(self.path("calls.log")),
+                   KX_TEST_SESSION=os.path.basename(self.folder))
         self.out = open(self.path("wine.out"), "wb")
         # winerun execs the Wine loader: this pid is the program's process.
         self.proc = subprocess.Popen([WINERUN, self.path("Karovex.exe")], cwd=self.folder, env=env,
@@ -636,7 +639,7 @@ class PolicyRun(Karovex):
             f.write(self.scenario)
         env = dict(os.environ)
         env.update(KX_SETTINGS_DIR=winpath(self.path("settings")), VXSIM_SCENARIO=winpath(self.path("scenario.txt")),
-                   VXSIM_LOG=winpath(self.path("calls.log")))
+                   VXSIM_LOG=winpath(self.path("calls.log")), KX_TEST_SESSION=os.path.basename(self.folder))
         self.out = open(self.path("wine.out"), "wb")
         self.proc = subprocess.Popen([WINERUN, self.path("Karovex.exe")], cwd=self.folder, env=env,
                                      stdin=subprocess.DEVNULL, stdout=self.out, stderr=subprocess.STDOUT)
