@@ -100,6 +100,20 @@ TEST_F(TypingRun, NothingIsTypedIntoKarovexsOwnWindows)
     EXPECT_TRUE(m_form.PumpUntil([&] { return m_form.Field(0) == L"11010519900307128X"; }, kWaitMs));
 }
 
+// No log, no keys: with a file where the records folder should be, the
+// keyboard's row can never be committed, and nothing is typed.
+TEST_F(TypingRun, NothingIsTypedWhileTheLogCannotBeWritten)
+{
+    UseSettings("");
+    ASSERT_TRUE(e2e::WriteTextFile(AppDir() + "CardBmp", "not a folder\n"));
+    ASSERT_TRUE(Start(CScenario().Card("x", kCardX).Poll("1:x -2 repeat")));
+    ASSERT_TRUE(WaitLabel(IDC_ID_NUMBER, kIdX));
+    ASSERT_TRUE(m_form.Focus());
+    PressHotkey();
+    m_form.Pump(2000);
+    EXPECT_EQ(m_form.Field(0), L"");
+}
+
 // Typed while Ctrl and Alt are down, the characters would reach the other
 // program as shortcuts: they wait until the operator lets go.
 TEST_F(TypingRun, TheCardIsTypedOnceTheKeysAreLetGo)
