@@ -20,7 +20,6 @@ bool IsChecked(HWND hwndDialog, int id)
     return SendTimed(GetDlgItem(hwndDialog, id), BM_GETCHECK, 0, 0, &state) && state == BST_CHECKED;
 }
 
-
 }  // namespace
 
 class HeldSettingsRun : public KarovexRun

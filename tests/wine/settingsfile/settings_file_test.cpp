@@ -43,7 +43,6 @@ std::string KnownFolder(REFKNOWNFOLDERID id)
     return path;
 }
 
-
 }  // namespace
 
 class SettingsFileRun : public ::testing::Test
