@@ -314,7 +314,7 @@ int CBridgeServer::ServeCard(mg_connection* pConn, const KxBridgeAnswer& answer)
         return Send(pConn, 404, answer.headers, ErrorJson("no-card"));
     // No log, no card: the row is committed before the card leaves.
     if (!m_host.NoteHandover(answer.client, pCard->idNumber))
-        return Send(pConn, 503, answer.headers, ErrorJson("audit-unavailable"));
+        return Refuse(pConn, 503, answer.headers, ErrorJson("audit-unavailable"));
     // A read that began while the log was written has withdrawn it.
     if (!StillHeld(*pCard))
         return Send(pConn, 404, answer.headers, ErrorJson("no-card"));
